@@ -1,0 +1,404 @@
+#pragma once
+
+#include "DspBase.h"
+#include "ModelMath.h"
+#include "SampleRate.h"
+#include "../blocks/SmoothVolume.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+// One entry of a model's parameter table.
+struct ModelParameterInfo
+{
+    const char* name;
+    float defaultValue;
+};
+
+// Where a model keeps its parameters. Index 0 is always "Bypass" (an ON
+// switch); the hall has an inert index 1 and every later index one higher.
+struct ModelParameterLayout
+{
+    int stereo, reverb, tone, dry, wet;
+};
+
+constexpr ModelParameterLayout standardModelLayout { 1, 2, 3, 4, 5 };
+
+// Own on/off crossfade of a model.
+enum ModelFadeState
+{
+    fadeOff = 0,     // input passes unchanged
+    fadeIn = 1,
+    fadeOn = 2,
+    fadeOut = 3
+};
+
+// Behaviour the five reverb models share: the parameter table, the on/off
+// fade, growth of the scratch buffers, the stereo-mode switch and its
+// arrangement message, the dry and wet gains and the fade length.
+//
+// Derived is the concrete model. It provides
+//   void processReverb (float* buffer, int n);
+//   void processReverb (float* left, float* right, int n);
+//   void setReverbValue (float v);      // decay setting, cheap
+//   void setToneValue (float v);        // tone setting, cheap
+//   void calcTone();                    // work for calcParameter(tone); may be empty
+// and calls constructModel() at the end of its constructor, once its blocks
+// exist, because virtual calls from this base's constructor would not reach it.
+template <class Derived>
+class ReverbModel : public ModuleModel
+{
+public:
+    static constexpr const char* arrangementMessage = "ModuleViewController arrangeModelInputsOutputs";
+
+    ~ReverbModel() override
+    {
+        delete[] parameters;
+        parameters = nullptr;
+    }
+
+    float getDefaultParameter (int index) const override
+    {
+        return isValidIndex (index) ? table[index].defaultValue : 0.0f;
+    }
+
+    juce::String getParameterName (int index) const override
+    {
+        return isValidIndex (index) ? juce::String (table[index].name) : juce::String();
+    }
+
+    void setParameter (int index, float value) override
+    {
+        if (! isValidIndex (index))
+            return;
+
+        parameters[index] = value;
+
+        if (index == 0)
+        {
+            modelOn = value > 0.0f;
+        }
+        else if (index == layout.stereo)
+        {
+            wideStereo = value > 0.0f;
+            announceArrangement();
+        }
+        else if (index == layout.reverb)
+        {
+            derived().setReverbValue (value);
+        }
+        else if (index == layout.tone)
+        {
+            derived().setToneValue (value);
+        }
+        else if (index == layout.dry)
+        {
+            dryVolume.setValue (2.0f * value);
+        }
+        else if (index == layout.wet)
+        {
+            wetVolume.setValue (2.0f * value);
+        }
+    }
+
+    void calcParameter (int index) override
+    {
+        if (! isValidIndex (index))
+            return;
+
+        if (index == 0)
+            triggerFade();
+        else if (index == layout.dry)
+            dryVolume.calc();
+        else if (index == layout.wet)
+            wetVolume.calc();
+        else if (index == layout.tone)
+            derived().calcTone();
+    }
+
+    void setExpectedSampleFrame (int numSamples) override
+    {
+        expectedSampleFrame = numSamples;
+        const auto size = static_cast<size_t> (std::max (numSamples, 0));
+        scratchLeft.reset (new float[size]());
+        scratchRight.reset (new float[size]());
+    }
+
+    void process (float* buffer, int numSamples) override { processWithFade (buffer, nullptr, numSamples); }
+    void process (float* left, float* right, int numSamples) override { processWithFade (left, right, numSamples); }
+
+    void processBlock (float* left, float* right, int numSamples) override
+    {
+        const bool wide = wideStereo;
+
+        if (inputsUsed == 2)
+        {
+            process (left, right, numSamples);
+        }
+        else if (inputsUsed == 1)
+        {
+            if (! wide)
+            {
+                process (left, numSamples);
+                copySamples (left, right, numSamples);
+            }
+            else
+            {
+                copySamples (left, right, numSamples);
+                process (left, right, numSamples);
+            }
+        }
+    }
+
+    // Observers for tests and the processor.
+    bool isModelOn() const noexcept { return modelOn; }
+    bool isWideStereo() const noexcept { return wideStereo; }
+    int getFadeState() const noexcept { return fadeState; }
+    int getFadeLength() const noexcept { return fadeLength; }
+    float getDecayGain() const noexcept { return decayGain; }
+    float getSmoothingCoeff() const noexcept { return smoothingCoeff; }
+
+protected:
+    ReverbModel (const char* modelName, const ModelParameterInfo* parameterTable, int numParameters,
+                 ModelParameterLayout parameterLayout = standardModelLayout)
+        : table (parameterTable), layout (parameterLayout)
+    {
+        name = modelName;
+        parameterNum = numParameters;
+        parameters = new float[static_cast<size_t> (numParameters)]();
+    }
+
+    // Second half of construction, called by the concrete model's constructor
+    // when its blocks exist: applies every default through the virtual table
+    // (which announces the arrangement once) and resets the model.
+    void constructModel()
+    {
+        fadeState = fadeOff;
+        modelWasOn = false;
+        wideStereo = false;
+        wideStereoSeen = false;
+        wideStereoApplied = false;
+        wideStereoAnnounced = true;
+
+        for (int i = 0; i < parameterNum; ++i)
+            setParameter (i, getDefaultParameter (i));
+
+        scratchLeft.reset();
+        scratchRight.reset();
+        reset();
+    }
+
+    // Stores the rate and gives it to the two gain ramps and the smoothing
+    // coefficient; the concrete model sizes its own blocks after this.
+    void setSharedSampleRate (float fs)
+    {
+        sampleRate = fs;
+        dryVolume.setSampleRate (fs);
+        wetVolume.setSampleRate (fs);
+        smoothingCoeff = ModelMath::smoothingCoefficient (fs);
+    }
+
+    // Start of forceCalcParams(): the fade follows modelOn without a fade, and
+    // the fade length follows the sample rate.
+    void forceFadeFromModelOn()
+    {
+        modelWasOn = modelOn;
+        fadeState = modelOn ? fadeOn : fadeOff;
+        fadeWetGain = modelOn ? 1.0f : 0.0f;
+        fadeDryGain = modelOn ? 0.0f : 1.0f;
+        fadeLength = rampLength (sampleRate);
+        fadeStep = 1.0f / static_cast<float> (fadeLength);
+    }
+
+    // Dry and wet targets from the stored levels (the ramps start at calc()).
+    void setLevelsFromParameters()
+    {
+        dryVolume.setValue (2.0f * parameters[layout.dry]);
+        wetVolume.setValue (2.0f * parameters[layout.wet]);
+    }
+
+    void resetLevelCoeffs()
+    {
+        dryVolume.resetCoeffs();
+        wetVolume.resetCoeffs();
+    }
+
+    void calcLevels()
+    {
+        dryVolume.calc();
+        wetVolume.calc();
+    }
+
+    // A fade starts when modelOn changed since it was last acted upon.
+    void triggerFade()
+    {
+        if (modelOn != modelWasOn)
+        {
+            fadeState = (! modelWasOn && modelOn) ? fadeIn : fadeOut;
+            modelWasOn = modelOn;
+        }
+    }
+
+    // Called at the top of the stereo processReverb: a change of stereo mode
+    // restarts the reverb from silence.
+    void checkStereoModeChange()
+    {
+        if (wideStereo != wideStereoSeen)
+        {
+            wideStereoSeen = wideStereo;
+            resetBuffer();
+        }
+    }
+
+    void announceArrangement()
+    {
+        if (getInputsUsed() == 1)
+        {
+            wideStereoApplied = wideStereo;
+            if (wideStereoAnnounced != wideStereoApplied)
+            {
+                sendActionMessage (arrangementText());
+                wideStereoAnnounced = wideStereoApplied;
+            }
+        }
+        else
+        {
+            wideStereoAnnounced = ! wideStereoApplied;
+        }
+    }
+
+    // Block-rate view of the two mix gains: out = dry(input) + wet(reverb).
+    inline double mix (double input, double wet)
+    {
+        dryVolume.process (input);
+        wetVolume.process (wet);
+        return input + wet;
+    }
+
+    inline void mix (double& left, double& right, double wetLeft, double wetRight)
+    {
+        dryVolume.process (left, right);
+        wetVolume.process (wetLeft, wetRight);
+        left += wetLeft;
+        right += wetRight;
+    }
+
+    bool modelOn = true;
+    bool modelWasOn = false;
+    bool wideStereo = false;
+    bool wideStereoSeen = false;
+    bool wideStereoApplied = false;
+    bool wideStereoAnnounced = true;
+    int fadeState = fadeOff;
+    int fadeLength = 2048;
+    float fadeStep = 1.0f / 2048.0f;
+    float fadeWetGain = 0.0f;
+    float fadeDryGain = 1.0f;
+    std::unique_ptr<float[]> scratchLeft;
+    std::unique_ptr<float[]> scratchRight;
+    float smoothingCoeff = ModelMath::smoothingCoefficient (44100.0f);
+    float decayGain = 0.0f;
+    SmoothVolume dryVolume;
+    SmoothVolume wetVolume;
+
+private:
+    Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+
+    bool isValidIndex (int index) const noexcept
+    {
+        return static_cast<unsigned> (index) < static_cast<unsigned> (parameterNum);
+    }
+
+    // Built once, so that a stereo change on the audio thread does not allocate.
+    static const juce::String& arrangementText()
+    {
+        static const juce::String text (arrangementMessage);
+        return text;
+    }
+
+    static void copySamples (const float* from, float* to, int numSamples)
+    {
+        if (numSamples > 0)
+            std::memcpy (to, from, static_cast<size_t> (numSamples) * sizeof (float));
+    }
+
+    void processWithFade (float* left, float* right, int numSamples)
+    {
+        if (numSamples > expectedSampleFrame)
+            setExpectedSampleFrame (numSamples);
+
+        switch (fadeState)
+        {
+            case fadeOff:
+                return;
+
+            case fadeOn:
+                runReverb (left, right, numSamples);
+                return;
+
+            case fadeIn:
+            case fadeOut:
+                break;
+
+            default:
+                return;
+        }
+
+        const float* dryLeft = scratchLeft.get();
+        const float* dryRight = scratchRight.get();
+        copySamples (left, scratchLeft.get(), numSamples);
+        if (right != nullptr)
+            copySamples (right, scratchRight.get(), numSamples);
+
+        runReverb (left, right, numSamples);
+
+        const bool fadingIn = fadeState == fadeIn;
+        for (int k = 0; k < numSamples; ++k)
+        {
+            left[k] = left[k] * fadeWetGain + dryLeft[k] * fadeDryGain;
+            if (right != nullptr)
+                right[k] = right[k] * fadeWetGain + dryRight[k] * fadeDryGain;
+
+            if (fadingIn)
+            {
+                if (fadeWetGain < 1.0f)
+                {
+                    fadeWetGain += fadeStep;
+                    fadeDryGain -= fadeStep;
+                }
+                else
+                {
+                    fadeWetGain = 1.0f;
+                    fadeDryGain = 0.0f;
+                    fadeState = fadeOn;
+                }
+            }
+            else
+            {
+                if (fadeDryGain < 1.0f)
+                {
+                    fadeDryGain += fadeStep;
+                    fadeWetGain -= fadeStep;
+                }
+                else
+                {
+                    fadeDryGain = 1.0f;
+                    fadeWetGain = 0.0f;
+                    fadeState = fadeOff;
+                }
+            }
+        }
+    }
+
+    void runReverb (float* left, float* right, int numSamples)
+    {
+        if (right != nullptr)
+            derived().processReverb (left, right, numSamples);
+        else
+            derived().processReverb (left, numSamples);
+    }
+
+    const ModelParameterInfo* table;
+    ModelParameterLayout layout;
+};
