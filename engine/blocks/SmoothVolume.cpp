@@ -2,8 +2,6 @@
 
 #include "../base/SampleRate.h"
 
-#include <limits>
-
 void SmoothVolume::setSampleRate (float fs)
 {
     sampleRate = fs;
@@ -17,7 +15,7 @@ void SmoothVolume::resetCoeffs()
     // step towards the kept target and land on it after rampSamples samples,
     // making a path that must stay silent audible.
     firstCalc = true;
-    counter = std::numeric_limits<int16_t>::max();
+    counter = parkedCounter;
     gain = 0.0;
     gainStep = 0.0;
 }

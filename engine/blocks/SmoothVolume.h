@@ -3,6 +3,7 @@
 #include "../base/CommonBase.h"
 
 #include <cstdint>
+#include <limits>
 
 // Linear gain ramp over rampLength(fs) samples. The first calc() after
 // construction or a reset jumps straight to the target; later ones ramp from
@@ -35,6 +36,8 @@ public:
     double getTarget() const noexcept { return target; }
 
 private:
+    static constexpr int16_t parkedCounter = std::numeric_limits<int16_t>::max();
+
     inline void step() noexcept
     {
         if (counter < rampSamples)
@@ -49,7 +52,10 @@ private:
     double gain = 0.0;
     double target = 0.0;
     double gainStep = 0.0;
-    int16_t counter = 0;
+    // Parked past any ramp length until the first calc(): like after
+    // resetCoeffs(), a fresh ramp keeps its path silent instead of stepping
+    // onto a target set before that calc().
+    int16_t counter = parkedCounter;
     bool firstCalc = true;
     int rampSamples = 2048;
     double rampSamplesD = 2048.0;

@@ -1,0 +1,11 @@
+#include "DelayLineS.h"
+
+void DelayLineS::setDelay (int n)
+{
+    delay.setLength (n);
+}
+
+void DelayLineS::resetBuffer()
+{
+    delay.clear();
+}
