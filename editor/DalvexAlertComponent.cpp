@@ -1,0 +1,138 @@
+#include "DalvexAlertComponent.h"
+
+#include "DalvexDialogImages.h"
+#include "TavilonDialogBoxBinImg.h"
+
+namespace
+{
+    const juce::Colour messageColour (211, 211, 211);
+}
+
+DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTypeToUse, int okButtonImageToUse,
+                                            int cancelButtonImageToUse)
+    : juce::Component (name),
+      iconType (iconTypeToUse),
+      okButtonImage (okButtonImageToUse),
+      cancelButtonImage (cancelButtonImageToUse)
+{
+    backgroundImage = juce::ImageFileFormat::loadFrom (TavilonDialogBoxBinImg::dialog_box_clean_png,
+                                                       (size_t) TavilonDialogBoxBinImg::dialog_box_clean_pngSize);
+    setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
+
+    iconImage = DalvexDialogImages::loadAlertIcon (iconType);
+
+    needChangeParentModal (false);
+
+    titleText_ = std::make_unique<juce::Label> ("titleText_", juce::String());
+    addAndMakeVisible (*titleText_);
+    titleText_->setJustificationType (juce::Justification::centred);
+    titleText_->setColour (juce::Label::textColourId, messageColour);
+
+    okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
+    addAndMakeVisible (*okButton);
+    okButton->setImage (loadButtonImage (okButtonImage));
+    okButton->addListener (this);
+
+    cancelButton = std::make_unique<Dalvex2StateKickButton> ("CANCEL");
+    addAndMakeVisible (*cancelButton);
+    cancelButton->setImage (loadButtonImage (cancelButtonImage));
+    cancelButton->addListener (this);
+}
+
+DalvexAlertComponent::~DalvexAlertComponent()
+{
+    titleText_ = nullptr;
+    okButton = nullptr;
+    cancelButton = nullptr;
+}
+
+void DalvexAlertComponent::paint (juce::Graphics& g)
+{
+    g.drawImageAt (backgroundImage, 0, 0);
+    g.drawImageAt (iconImage, proportionOfWidth (0.5f) - iconImage.getWidth() / 2, 12);
+}
+
+void DalvexAlertComponent::buttonClicked (juce::Button* button)
+{
+    if (button == okButton.get())
+        okButtonClicked();
+    else if (button == cancelButton.get())
+        cancelButtonClicked();
+}
+
+void DalvexAlertComponent::setTitle (const juce::String& text)
+{
+    titleText_->setText (text, juce::dontSendNotification);
+}
+
+void DalvexAlertComponent::show (int buttons, int icon)
+{
+    if (buttons != 1 && buttons != 2)
+        return;
+
+    auto* parent = getParentComponent();
+
+    if (changeParentModal && parent != nullptr && parent == juce::Component::getCurrentlyModalComponent())
+        parent->exitModalState (1);
+
+    // Showing a box that is already shown re-lays it out; it is modal once only.
+    if (! isCurrentlyModal (false))
+        enterModalState (true, nullptr, false);
+
+    if (icon != iconType)
+    {
+        iconType = icon;
+        iconImage = DalvexDialogImages::loadAlertIcon (iconType);
+    }
+
+    titleText_->setBounds (proportionOfWidth (0.1f), proportionOfHeight (0.3f), proportionOfWidth (0.8f),
+                           proportionOfHeight (0.4f));
+
+    if (buttons == 2)
+    {
+        okButton->setBounds (16, 307, 132, 51);
+        cancelButton->setVisible (true);
+        cancelButton->setBounds (179, 307, 132, 51);
+    }
+    else
+    {
+        okButton->setBounds (97, 307, 132, 51);
+        cancelButton->setVisible (false);
+    }
+
+    setVisible (true);
+    repaint();
+}
+
+void DalvexAlertComponent::hide()
+{
+    exitModalState (1);
+
+    auto* parent = getParentComponent();
+
+    // A parent that is still modal under another box keeps its one modal state.
+    if (changeParentModal && parent != nullptr && ! parent->isCurrentlyModal (false))
+        parent->enterModalState (true, nullptr, false);
+
+    setVisible (false);
+}
+
+void DalvexAlertComponent::okButtonClicked()
+{
+    hide();
+}
+
+void DalvexAlertComponent::cancelButtonClicked()
+{
+    hide();
+}
+
+void DalvexAlertComponent::needChangeParentModal (bool shouldChangeParentModal)
+{
+    changeParentModal = shouldChangeParentModal;
+}
+
+juce::Image DalvexAlertComponent::loadButtonImage (int code)
+{
+    return DalvexDialogImages::loadButtonStrip (code);
+}

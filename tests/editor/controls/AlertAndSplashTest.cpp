@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+#include "DalvexAlertComponent.h"
+#include "DalvexDialogImages.h"
+#include "DalvexSplashScreen.h"
+#include "TavilonDialogBoxBinImg.h"
+#include "TavilonZD4819BinImg.h"
+
+using namespace ControlTestSupport;
+
+namespace
+{
+// Opens the box's icon picture to the test.
+struct AlertProbe final : DalvexAlertComponent
+{
+    AlertProbe() : DalvexAlertComponent ("alert_", 1, 1, 3) {}
+
+    const juce::Image& iconPicture() const { return iconImage; }
+    int iconCode() const { return iconType; }
+};
+
+// A box as a hidden child of a dialog (or of the window), as large as it.
+struct AlertInParent : ::testing::Test
+{
+    juce::Component parent { "parent" };
+    AlertProbe alert;
+
+    AlertInParent()
+    {
+        parent.setSize (325, 454);
+        parent.addChildComponent (alert);
+        alert.setBounds (0, 0, 325, 454);
+    }
+
+    ~AlertInParent() override
+    {
+        alert.exitModalState (0);
+        parent.exitModalState (0);
+        pump();
+    }
+
+    juce::Label& label() { return *findChild<juce::Label> (alert, "titleText_"); }
+    juce::Button& ok() { return *findChild<juce::Button> (alert, "OK"); }
+    juce::Button& cancel() { return *findChild<juce::Button> (alert, "CANCEL"); }
+};
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST_F (AlertInParent, ConstructionBuildsAHiddenBoxWhoseChildrenWaitForTheFirstShow)
+{
+    EXPECT_EQ (alert.getName(), "alert_");
+    EXPECT_EQ (alert.getWidth(), 325);
+    EXPECT_EQ (alert.getHeight(), 454);
+    EXPECT_FALSE (alert.isVisible());
+    EXPECT_EQ (label().getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ (ok().getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ (cancel().getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ (label().findColour (juce::Label::textColourId), juce::Colour (211, 211, 211));
+    EXPECT_EQ (label().getJustificationType(), juce::Justification::centred);
+    EXPECT_EQ (alert.getIndexOfChildComponent (&label()), 0);
+    EXPECT_EQ (alert.getIndexOfChildComponent (&ok()), 1);
+    EXPECT_EQ (alert.getIndexOfChildComponent (&cancel()), 2);
+}
+
+TEST_F (AlertInParent, ShowLaysOutOneOrTwoButtonsAndChangesTheIcon)
+{
+    alert.show (2, 1);
+    EXPECT_TRUE (alert.isVisible());
+    EXPECT_TRUE (alert.isCurrentlyModal());
+    EXPECT_EQ (label().getBounds(), juce::Rectangle<int> (32, 136, 260, 182));
+    EXPECT_EQ (ok().getBounds(), juce::Rectangle<int> (16, 307, 132, 51));
+    EXPECT_EQ (cancel().getBounds(), juce::Rectangle<int> (179, 307, 132, 51));
+    EXPECT_TRUE (cancel().isVisible());
+
+    // The same icon again is not decoded again.
+    const auto* asterisk = alert.iconPicture().getPixelData();
+    alert.show (2, 1);
+    EXPECT_EQ (alert.iconPicture().getPixelData(), asterisk);
+
+    alert.show (1, 4);
+    EXPECT_EQ (ok().getBounds(), juce::Rectangle<int> (97, 307, 132, 51));
+    EXPECT_FALSE (cancel().isVisible());
+    EXPECT_EQ (alert.iconCode(), 4);
+    EXPECT_TRUE (samePixels (alert.iconPicture(), DalvexDialogImages::loadAlertIcon (4)));
+
+    // Showing a shown box leaves it modal once.
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
+}
+
+TEST_F (AlertInParent, ShowWithAnotherButtonCountDoesNothing)
+{
+    for (int buttons : { 0, 3, -1 })
+    {
+        alert.show (buttons, 4);
+        EXPECT_FALSE (alert.isVisible());
+        EXPECT_FALSE (alert.isCurrentlyModal (false));
+        EXPECT_EQ (alert.iconCode(), 1);
+        EXPECT_EQ (ok().getBounds(), juce::Rectangle<int>());
+    }
+}
+
+TEST_F (AlertInParent, OkAndCancelCloseTheBox)
+{
+    for (auto* button : { &ok(), &cancel() })
+    {
+        alert.show (2, 1);
+        button->triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return ! alert.isVisible(); })) << button->getName();
+        EXPECT_FALSE (alert.isCurrentlyModal (false));
+    }
+}
+
+TEST_F (AlertInParent, ModalStateIsHandedOverFromAndBackToAModalParent)
+{
+    alert.needChangeParentModal (true);
+    parent.enterModalState (false);
+
+    alert.show (2, 1);
+    EXPECT_FALSE (parent.isCurrentlyModal (false));
+    EXPECT_TRUE (alert.isCurrentlyModal());
+
+    alert.okButtonClicked();
+    EXPECT_FALSE (alert.isVisible());
+    EXPECT_FALSE (alert.isCurrentlyModal (false));
+    EXPECT_TRUE (parent.isCurrentlyModal());
+
+    // Shown again and closed while the parent stays modal under it: the
+    // parent is not made modal a second time.
+    alert.show (1, 1);
+    parent.enterModalState (false);
+    alert.hide();
+    EXPECT_TRUE (parent.isCurrentlyModal());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
+}
+
+TEST_F (AlertInParent, WithoutHandOverTheParentsModalStateIsLeftAlone)
+{
+    parent.enterModalState (false);
+
+    alert.show (1, 1);
+    EXPECT_TRUE (parent.isCurrentlyModal (false));
+    EXPECT_TRUE (alert.isCurrentlyModal());
+
+    alert.cancelButtonClicked();
+    EXPECT_TRUE (parent.isCurrentlyModal());
+
+    // A parent that was not modal stays so.
+    parent.exitModalState (0);
+    alert.show (1, 1);
+    alert.hide();
+    EXPECT_FALSE (parent.isCurrentlyModal (false));
+}
+
+TEST_F (AlertInParent, WithHandOverAParentThatWasNotModalBecomesModalOnClose)
+{
+    alert.needChangeParentModal (true);
+    alert.show (1, 1);
+    EXPECT_FALSE (parent.isCurrentlyModal (false));
+    alert.hide();
+    EXPECT_TRUE (parent.isCurrentlyModal());
+}
+
+TEST_F (AlertInParent, TitleSetsTheMessageNotTheAccessibilityTitle)
+{
+    DalvexAlertComponent& box = alert;
+    box.setTitle ("\"Factory/Big Hall.tzdp\"\nwas made using a newer version of Tavilon ZD4819.");
+    EXPECT_EQ (label().getText(), "\"Factory/Big Hall.tzdp\"\nwas made using a newer version of Tavilon ZD4819.");
+    EXPECT_TRUE (alert.juce::Component::getTitle().isEmpty());
+
+    // show does not change the text.
+    alert.show (1, 1);
+    EXPECT_EQ (label().getText(), "\"Factory/Big Hall.tzdp\"\nwas made using a newer version of Tavilon ZD4819.");
+}
+
+TEST_F (AlertInParent, PaintDrawsTheBackgroundThenTheIconTwelvePixelsLower)
+{
+    juce::Image expected (juce::Image::ARGB, 325, 454, true);
+    {
+        juce::Graphics g (expected);
+        g.drawImageAt (juce::ImageFileFormat::loadFrom (TavilonDialogBoxBinImg::dialog_box_clean_png,
+                                                        (size_t) TavilonDialogBoxBinImg::dialog_box_clean_pngSize),
+                       0, 0);
+        g.drawImageAt (DalvexDialogImages::loadAlertIcon (1), 0, 12);
+    }
+
+    EXPECT_TRUE (samePixels (paint (alert), expected));
+}
+
+TEST (AlertBox, DeletingAShownBoxEndsItsModalState)
+{
+    const int before = juce::Component::getNumCurrentlyModalComponents();
+    {
+        AlertProbe alert;
+        alert.show (2, 3);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), before + 1);
+    }
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), before);
+    pump();
+}
+
+TEST (AlertBox, ButtonImageCodesPickTheirStrips)
+{
+    const std::pair<int, const char*> cases[] { { 1, "ok" },     { 2, "ok" },       { 3, "cancel" },   { 4, "cancel" },
+                                                { 5, "save" },   { 6, "ok" },       { 7, "import" },   { 8, "newfolder" },
+                                                { 9, "download" }, { 10, "overwrite" }, { 0, "ok" }, { 11, "ok" } };
+
+    const auto strip = [] (const char* name) {
+        int size = 0;
+        const char* data = TavilonDialogBoxBinImg::getNamedResource ((juce::String (name) + "_png").toRawUTF8(), size);
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    };
+
+    AlertProbe alert;
+
+    for (auto [code, name] : cases)
+        EXPECT_TRUE (samePixels (alert.loadButtonImage (code), strip (name))) << code;
+
+    const std::pair<int, const char*> icons[] { { 1, "icononly_asterix" }, { 2, "ok" }, { 3, "icononly_smile" },
+                                                { 4, "icononly_frown" }, { 0, "icononly_asterix" }, { 9, "icononly_asterix" } };
+
+    for (auto [code, name] : icons)
+        EXPECT_TRUE (samePixels (DalvexDialogImages::loadAlertIcon (code), strip (name))) << code;
+}
+
+TEST (AboutBox, ShowsTheAboutPictureWithTheVersionAndClosesOnAClick)
+{
+    juce::Component window;
+    window.setSize (325, 454);
+    DalvexSplashScreen about ("aboutContainer_");
+    window.addChildComponent (about);
+
+    EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
+    EXPECT_FALSE (about.isVisible());
+
+    auto* version = findChild<juce::Label> (about, "versionLabel_");
+    ASSERT_NE (version, nullptr);
+    EXPECT_EQ (version->getBounds(), juce::Rectangle<int> (150, 112, 100, 16));
+    EXPECT_EQ (version->getJustificationType(), juce::Justification::bottomLeft);
+    EXPECT_EQ (version->findColour (juce::Label::textColourId), juce::Colour (211, 211, 211));
+
+    juce::String text ("1.0.0 (64bit)");
+    about.setVersion (text);
+    EXPECT_EQ (version->getText(), "1.0.0 (64bit)");
+
+    about.show();
+    about.show();
+    EXPECT_TRUE (about.isVisible());
+    EXPECT_TRUE (about.isCurrentlyModal());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
+
+    // A click on the label reaches the label; anywhere else the box, which closes.
+    EXPECT_EQ (about.getComponentAt (160, 120), version);
+    EXPECT_EQ (about.getComponentAt (20, 300), &about);
+    about.mouseDown (mouseEvent (about, { 20.0f, 300.0f }));
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_FALSE (about.isCurrentlyModal (false));
+
+    // It paints the about picture over its whole size.
+    const auto picture = juce::ImageFileFormat::loadFrom (TavilonZD4819BinImg::about_png, (size_t) TavilonZD4819BinImg::about_pngSize);
+    about.setVisible (true);
+    const auto painted = paint (about);
+    EXPECT_EQ (painted.getPixelAt (20, 300), picture.getPixelAt (20, 300));
+    EXPECT_EQ (painted.getPixelAt (300, 440), picture.getPixelAt (300, 440));
+    pump();
+}
