@@ -1,18 +1,110 @@
 #pragma once
 
-#include "StandInReverb.h"
+#include "../base/ReverbModel.h"
+#include "../blocks/DelayLineS.h"
+#include "../blocks/DelayingAllpassFilterS.h"
+#include "../blocks/ModDelayingAllpassFilterS.h"
+#include "../blocks/OnePoleV2.h"
+#include "../blocks/WavetableCosOsc.h"
+#include "../blocks/WavetableSineOsc.h"
 
-// Reverb type 1. Its algorithm is not built yet: a silent stand-in with the
-// model's name and parameter table (seven parameters, index 1 inert).
-class ConcertHallReverb final : public StandInReverb<ConcertHallReverb>
+#include <cstddef>
+
+// Reverb type 1, the hall: one closed feedback loop of two halves, A and B.
+// Each half high-passes its input, mixes it into the signal coming round the
+// loop (damped), tone-filters the sum and sends it through allpass sections,
+// modulated allpass sections and delay lines, re-injecting the input after
+// each of its first two lines; the decay gain scales the signal after every
+// line. Half A feeds half B, and half B feeds half A on the next sample. The
+// wet signal is a weighted sum of four taps on the lines.
+//
+// Wide mode runs one loop with the left input in half A and the right input
+// in half B; narrow mode runs an independent copy of the loop per channel.
+//
+// The parameter table has an inert index 1, so StereoOn and everything after
+// it sit one index higher than in the other models.
+class ConcertHallReverb final : public ReverbModel<ConcertHallReverb>
 {
 public:
-    ConcertHallReverb() : StandInReverb ("ConcertHallReverb", parameterTable, 7, ModelParameterLayout { 2, 3, 4, 5, 6 })
-    {
-        constructModel();
-    }
+    static constexpr float referenceRate = 34125.0f;
+    static constexpr int numTaps = 8;
+
+    ConcertHallReverb();
+
+    void setSampleRate (float fs) override;
+    void resetBuffer() override;
+    void resetCoeffs() override;
+    void calc() override;
+    void forceCalcParams() override;
+
+    // Hooks of the shared parameter handling.
+    void setReverbValue (float v);
+    void setToneValue (float v);
+    void calcTone();
+
+    void processReverb (float* buffer, int numSamples);
+    void processReverb (float* left, float* right, int numSamples);
+
+    // Observers for tests: the decay gain the loop used on the last sample,
+    // and the tap offsets of the wet sums.
+    float getSmoothedDecay() const noexcept { return smoothedDecay; }
+    int getTap (int index) const noexcept { return taps[index]; }
 
 private:
+    // One sample of the smoothed decay and the four LFO values.
+    struct SampleControls
+    {
+        double decay;
+        float m1, m2, m3, m4;
+    };
+    SampleControls nextControls() noexcept;
+
+    // Sends one sample per channel once round the loop: C = 1 runs the loop on
+    // the blocks' left state (mono and wide mode), C = 2 runs the two copies
+    // of narrow mode side by side on the blocks' two-channel state.
+    template <size_t C>
+    void runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept;
+
+    // Wet sums over the taps, read after the lines have taken this sample.
+    template <size_t C>
+    void leftFormula (double (&wet)[C]) noexcept;
+    double rightFormula() noexcept;
+
+    OnePoleV2 highPassA, highPassB;
+    OnePoleV2 toneLowpassA, toneLowpassB;
+    OnePoleV2 dampingLowpassA, dampingLowpassB;
+
+    DelayingAllpassFilterS allpass239;
+    DelayLineS line1055;
+    DelayingAllpassFilterS allpass392;
+    DelayLineS line344;
+    ModDelayingAllpassFilterS modAllpass612;
+    DelayingAllpassFilterS allpass1944;
+    DelayLineS line1572A;
+    ModDelayingAllpassFilterS modAllpass1264;
+    DelayingAllpassFilterS allpass816, allpass1333;
+
+    DelayingAllpassFilterS allpass205;
+    DelayLineS line625;
+    DelayingAllpassFilterS allpass329;
+    DelayLineS line500;
+    ModDelayingAllpassFilterS modAllpass368;
+    DelayingAllpassFilterS allpass2032;
+    DelayLineS line1572B;
+    ModDelayingAllpassFilterS modAllpass1340;
+    DelayingAllpassFilterS allpass688, allpass1457;
+
+    WavetableCosOsc lfo1;
+    WavetableSineOsc lfo2;
+    WavetableCosOsc lfo3;
+    WavetableSineOsc lfo4;
+
+    float smoothedDecay = 0.0f;
+    float tone = 0.5f;
+    double loopValue[2] {};   // end of half B on the previous sample, per loop copy
+    int taps[numTaps] {};
+    bool delaysSized = false; // the lines have memory only after setSampleRate
+
     static constexpr ModelParameterInfo parameterTable[] {
         { "Bypass", 1.0f }, { "", 0.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
     };
