@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
 #include "PresetRoot.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ bool TavilonZD4819AudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 
 juce::AudioProcessorEditor* TavilonZD4819AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavilonZD4819AudioProcessorEditor (this);
 }
 
 //==============================================================================
@@ -166,8 +167,7 @@ const juce::String TavilonZD4819AudioProcessor::getProgramName (int index)
     if (index < 0 || index >= numPrograms)
         return {};
 
-    const auto& program = programs[index];
-    const auto& path = program.presetPath[clampedChannel (program.activeChannel.load (relaxed))];
+    const auto path = copyPresetPath (index, programs[index].activeChannel.load (relaxed));
     auto name = presetRoot().getChildFile (path).getFileNameWithoutExtension();
 
     // Hosts show program names in lists; a VST3 program name is never empty.
@@ -183,12 +183,12 @@ int TavilonZD4819AudioProcessor::getLiveChannel() const noexcept
 
 juce::String TavilonZD4819AudioProcessor::getLivePresetPath() const
 {
-    return programs[currentProgram.load (relaxed)].presetPath[getLiveChannel()];
+    return copyPresetPath (currentProgram.load (relaxed), getLiveChannel());
 }
 
 void TavilonZD4819AudioProcessor::setLivePresetPath (const juce::String& path)
 {
-    programs[currentProgram.load (relaxed)].presetPath[getLiveChannel()] = path;
+    assignPresetPath (currentProgram.load (relaxed), getLiveChannel(), path);
 }
 
 void TavilonZD4819AudioProcessor::switchChannel (int channel)

@@ -104,6 +104,17 @@ public:
     // Audio path.
     void forceCalcParams();
     // (audio-path observers for tests go here)
+    // Read-only views of the audio-path state. The ramp and fade values are
+    // the audio thread's own: read them between blocks, not during one.
+    int getActiveType() const noexcept { return activeType.load (std::memory_order_relaxed); }
+    int getTargetType() const noexcept { return targetType.load (std::memory_order_relaxed); }
+    bool isCrossfading() const noexcept { return typeCrossfade.crossfading.load (std::memory_order_acquire); }
+    bool isTypeChangePending() const noexcept { return typeCrossfade.typeChangePending.load (std::memory_order_acquire); }
+    float getTypeFade() const noexcept { return typeCrossfade.typeFade; }
+    float getRampGain() const noexcept { return bypassRamp.rampGain; }
+    int getRampLength() const noexcept { return bypassRamp.rampLength; }
+    int getScratchCapacity() const noexcept { return scratchCapacity; }
+    bool isBlockRunning() const noexcept { return (typeCrossfade.blockCounter.load (std::memory_order_acquire) & 1u) != 0; }
 
     // Preset and state documents.
     juce::XmlElement writePreset (bool asPresetFile);
@@ -152,6 +163,12 @@ private:
         std::atomic<bool> typeChangePending { false };
         float typeFade = 1.0f;
         float typeFadeStep = 0.0f;
+
+        // processBlock keeps blockCounter odd while it runs. The timer announces
+        // a switch (targetType, then typeChangePending) and touches the incoming
+        // model only once no block that began before the announcement still runs.
+        std::atomic<std::uint32_t> blockCounter { 0 };
+        std::uint32_t blockCountAtAnnouncement = 0;
     };
 
     bool effectOn = true;
@@ -170,8 +187,21 @@ private:
     juce::CriticalSection preparationLock;
 
     // (private audio-path helpers go here)
+    bool handOverValue (int parameter, float value, bool changed, int calcType, int skippedType);
+    void processSegment (float* left, float* right, int numSamples, int blockTargetType, bool& blockCrossfading);
+    void crossfadeTypes (float* left, float* right, int numSamples, int blockTargetType, bool& blockCrossfading);
+    void applyBypassRamp (float* left, float* right, int numSamples) noexcept;
+    void completeTypeChange();
 
     // (private document helpers go here)
+
+    // The host may make its state calls on a thread of its own while the
+    // window reads and writes preset paths on the message thread. Every copy
+    // of a presetPath string that the documents make goes through this lock;
+    // it is held only for the copy and never taken on the audio thread.
+    mutable juce::SpinLock presetPathLock;
+    juce::String copyPresetPath (int program, int channel) const;
+    void assignPresetPath (int program, int channel, const juce::String& path);
 
     float storedValue (int program, int channel, int index) const noexcept;
 

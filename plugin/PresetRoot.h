@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 // The preset folder: "Audio Music Apps/Dalvex/Presets/TavilonZD4819" inside
 // the user's music folder (on Linux the XDG music folder, or ~/Music).
 juce::File presetRoot();
@@ -17,3 +19,29 @@ juce::File resolvePresetPath (const juce::String& relativePath);
 
 // True when file lies inside the preset folder (symbolic links resolved).
 bool isInsidePresetRoot (const juce::File& file);
+
+// Reading documents safely. JUCE 7.0.5's XML parser loops forever on some
+// malformed texts (a processing instruction followed by text inside an
+// element), rescans the rest of the text for each open element when a
+// comment, instruction or entity is left open, recurses once per nested
+// element, and parses a text cut after a "</" as if every open element were
+// closed there. Preset files and host chunks come from outside, so they are
+// parsed only once isDocumentText accepts their text: the shape every text
+// our writers make has.
+
+// True when text (UTF-8, length bytes, optionally ending in white space and
+// zero bytes) is valid UTF-8 without zero bytes, ends with a '>', has no DTD,
+// comment, CDATA section, or instruction after the first element began,
+// starts each '&' with an entity closed within 12 bytes, and holds at most
+// 1024 elements.
+bool isDocumentText (const char* text, size_t length);
+
+// Parses a document text (a leading UTF-8 byte-order mark is skipped);
+// nullptr unless isDocumentText accepts it and it parses.
+std::unique_ptr<juce::XmlElement> parseDocumentText (const char* text, size_t length);
+
+// Reads and parses a preset file from its own bytes (so that nothing in it
+// can make the parser open another file), refusing empty files, devices and
+// FIFOs, and files above 1 MB; nullptr when it cannot be read or is not a
+// document of our shape.
+std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "PresetRoot.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+// resolvePresetPath against a preset folder in a temporary home folder (the
+// music folder is found through HOME), with symbolic links leading in and out.
+class PresetPathTest : public ::testing::Test
+{
+protected:
+    juce::File home, outside;
+    juce::String previousHome;
+    bool hadHome = false;
+
+    void SetUp() override
+    {
+        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        home = temp.getNonexistentChildFile ("tavilon-home", "");
+        outside = temp.getNonexistentChildFile ("tavilon-outside", "");
+        ASSERT_TRUE (home.createDirectory());
+        ASSERT_TRUE (outside.createDirectory());
+
+        if (const char* h = std::getenv ("HOME"))
+        {
+            previousHome = h;
+            hadHome = true;
+        }
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::unsetenv ("XDG_CONFIG_HOME");
+
+        ASSERT_TRUE (presetRoot().getChildFile ("Rooms").createDirectory());
+        ASSERT_TRUE (presetRoot().getChildFile ("Rooms/Booth.tzdp").create());
+        ASSERT_TRUE (outside.getChildFile ("secret.tzdp").create());
+        ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), presetRoot().getChildFile ("Out").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::symlink (presetRoot().getChildFile ("Rooms").getFullPathName().toRawUTF8(),
+                              presetRoot().getChildFile ("In").getFullPathName().toRawUTF8()), 0);
+    }
+
+    void TearDown() override
+    {
+        if (hadHome)
+            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        else
+            ::unsetenv ("HOME");
+        home.deleteRecursively (false);
+        outside.deleteRecursively();
+    }
+};
+
+TEST_F (PresetPathTest, PresetRootLiesInTheMusicFolder)
+{
+    EXPECT_EQ (presetRoot(), home.getChildFile ("Music/Audio Music Apps/Dalvex/Presets/TavilonZD4819"));
+    EXPECT_STREQ (presetExtension, ".tzdp");
+}
+
+TEST_F (PresetPathTest, PathsInsideTheFolderResolve)
+{
+    const auto root = presetRoot();
+    EXPECT_EQ (resolvePresetPath ("Init.tzdp"), root.getChildFile ("Init.tzdp"));   // need not exist
+    EXPECT_EQ (resolvePresetPath ("Rooms/Booth.tzdp"), root.getChildFile ("Rooms/Booth.tzdp"));
+    EXPECT_EQ (resolvePresetPath ("New Folder/Deep/Name with spaces.tzdp"), root.getChildFile ("New Folder/Deep/Name with spaces.tzdp"));
+    EXPECT_EQ (resolvePresetPath ("In/Booth.tzdp"), root.getChildFile ("In/Booth.tzdp"));   // a link that stays inside
+    EXPECT_EQ (resolvePresetPath ("a~b/..x.tzdp"), root.getChildFile ("a~b/..x.tzdp"));
+
+    EXPECT_TRUE (isInsidePresetRoot (root.getChildFile ("Rooms/Booth.tzdp")));
+    EXPECT_FALSE (isInsidePresetRoot (root));
+    EXPECT_FALSE (isInsidePresetRoot (juce::File()));
+    EXPECT_FALSE (isInsidePresetRoot (outside.getChildFile ("secret.tzdp")));
+}
+
+TEST_F (PresetPathTest, PathsThatCouldLeaveTheFolderResolveToNoFile)
+{
+    const char* paths[] {
+        "", "/etc/passwd", "//etc/passwd", "~", "~/secret.tzdp", "~root/x.tzdp", "..", "../secret.tzdp",
+        "Rooms/../../secret.tzdp", "Rooms/../Booth.tzdp", "Rooms/..", "./Init.tzdp", "Rooms/./Booth.tzdp",
+        "..\\secret.tzdp", "Rooms\\Booth.tzdp", "Out/secret.tzdp", "Out", "Out/new.tzdp",
+    };
+    for (const auto* path : paths)
+        EXPECT_EQ (resolvePresetPath (path), juce::File()) << "'" << path << "'";
+
+    // The whole absolute path of a file inside the folder is refused too: preset paths are relative.
+    EXPECT_EQ (resolvePresetPath (presetRoot().getChildFile ("Rooms/Booth.tzdp").getFullPathName()), juce::File());
+}
+
+// A preset folder that is itself a link (a music folder on another disk)
+// still works.
+TEST_F (PresetPathTest, PresetFolderBehindALink)
+{
+    const auto realMusic = outside.getChildFile ("RealMusic");
+    ASSERT_TRUE (home.getChildFile ("Music").moveFileTo (realMusic));
+    ASSERT_EQ (::symlink (realMusic.getFullPathName().toRawUTF8(), home.getChildFile ("Music").getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (resolvePresetPath ("Rooms/Booth.tzdp"), presetRoot().getChildFile ("Rooms/Booth.tzdp"));
+    EXPECT_EQ (resolvePresetPath ("Out/secret.tzdp"), juce::File());
+}
