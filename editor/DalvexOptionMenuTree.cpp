@@ -1,0 +1,246 @@
+#include "DalvexOptionMenuTree.h"
+
+#include <sys/stat.h>
+
+DalvexOptionMenuTree::DalvexOptionMenuTree (const juce::String& name)
+    : juce::Label (name, {})
+{
+    directoryPath = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                        .getChildFile ("Audio Music Apps")
+                        .getFullPathName();
+    setJustificationType (juce::Justification::centred);
+    setColour (juce::Label::textColourId, juce::Colours::white);
+    setEditable (false, false, false);
+}
+
+DalvexOptionMenuTree::~DalvexOptionMenuTree()
+{
+    // A menu still open (the window closed from inside its modal loop) must
+    // not outlive the label it is attached to.
+    if (menuShowing)
+        juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
+{
+    // Shown as a copy, so that a rescan while it is open (the window's timer
+    // keeps running in the modal loop) leaves the menu on screen intact.
+    auto menu = createPopupMenu();
+    if (menu.getNumItems() == 0)
+        return;
+
+    juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
+    menuShowing = true;
+    const int result = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (this));
+    if (safeThis == nullptr)
+        return;
+    menuShowing = false;
+    menuItemChosen (result);
+}
+
+void DalvexOptionMenuTree::setDirectoryPath (const juce::String& path)
+{
+    directoryPath = path.replaceCharacter ('\\', '/');
+}
+
+void DalvexOptionMenuTree::setSelectedFilePath (juce::String relPath)
+{
+    selectFilePath (relPath);
+}
+
+void DalvexOptionMenuTree::setSelectedFileIndex (int itemNumber)
+{
+    selectFileIndex (itemNumber);
+}
+
+void DalvexOptionMenuTree::setAsRecursive (bool shouldListSubFolders)
+{
+    recursive = shouldListSubFolders;
+}
+
+void DalvexOptionMenuTree::setFileExtension (const juce::String& wildcard)
+{
+    fileWildcard = wildcard;
+}
+
+juce::String DalvexOptionMenuTree::getSelectedFilePath() const { return selectedRelPath; }
+int DalvexOptionMenuTree::getSelectedFileIndex() const { return selectedIndex; }
+juce::String DalvexOptionMenuTree::getFilePath (int i) const { return filePaths[i]; }
+juce::String DalvexOptionMenuTree::getFileName (int i) const { return fileNames[i]; }
+int DalvexOptionMenuTree::getNumOfFiles() const { return nextItemId - 1; }
+
+void DalvexOptionMenuTree::nextResult()
+{
+    if (selectedIndex < nextItemId - 1)
+        setSelectedFileIndex (selectedIndex + 1);
+    else
+        setSelectedFileIndex (1);
+}
+
+void DalvexOptionMenuTree::previousResult()
+{
+    if (selectedIndex > 1)
+        setSelectedFileIndex (selectedIndex - 1);
+    else
+        setSelectedFileIndex (nextItemId - 1);
+}
+
+const juce::PopupMenu* DalvexOptionMenuTree::getMenu (int index) const
+{
+    return juce::isPositiveAndBelow (index, menus.size()) ? &menus[(size_t) index] : nullptr;
+}
+
+//==============================================================================
+bool DalvexOptionMenuTree::selectFilePath (const juce::String& relPath)
+{
+    selectedRelPath = relPath.replaceCharacter ('\\', '/');
+
+    if (createMenuTree())
+    {
+        setText (fileNames[selectedIndex - 1], juce::dontSendNotification);
+        return true;
+    }
+
+    // The name as juce::File gives it: the last component up to its last dot,
+    // unless that dot starts the name.
+    const auto name = selectedRelPath.fromLastOccurrenceOf ("/", false, false);
+    const int dot = name.lastIndexOfChar ('.');
+    setText (dot > 0 ? name.substring (0, dot) : name, juce::dontSendNotification);
+    return false;
+}
+
+bool DalvexOptionMenuTree::selectFileIndex (int itemNumber)
+{
+    if (itemNumber <= 0 || itemNumber >= nextItemId || filePaths[0].isEmpty())
+        return false;
+
+    selectedIndex = itemNumber;
+    selectedRelPath = relativePathOf (filePaths[itemNumber - 1]);
+    setText (fileNames[itemNumber - 1], juce::dontSendNotification);
+    return true;
+}
+
+juce::PopupMenu DalvexOptionMenuTree::createPopupMenu()
+{
+    createMenuTree();
+    shownFilePaths = filePaths;
+    return menus.empty() ? juce::PopupMenu() : menus.back();
+}
+
+bool DalvexOptionMenuTree::menuItemChosen (int result)
+{
+    if (result <= 0 || result > shownFilePaths.size())
+        return false;
+
+    const int index = filePaths.indexOf (shownFilePaths[result - 1]);
+    if (index < 0)
+        return false;
+
+    const auto previousSelection = selectedRelPath;
+    const auto name = fileNames[index];
+    selectedIndex = index + 1;
+    selectedRelPath = relativePathOf (filePaths[index]);
+
+    // A choice is reported when it differs from the last one reported, and
+    // also when it differs from the current selection: next/previous move the
+    // selection without reporting, and a file of another folder can carry the
+    // same name, so an unchanged label text does not mean an unchanged file.
+    if (selectedRelPath != lastNotifiedPath || selectedRelPath != previousSelection)
+    {
+        juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
+        const auto chosen = selectedRelPath;
+        callChangeListeners();
+        if (safeThis == nullptr)
+            return true;
+        lastNotifiedPath = chosen;
+        setText (name, juce::dontSendNotification);
+    }
+    else
+    {
+        // Reaches the listeners only when the text changes (a "*" marker).
+        setText (name, juce::sendNotificationSync);
+    }
+    return true;
+}
+
+//==============================================================================
+juce::File DalvexOptionMenuTree::getRootFolder() const
+{
+    return juce::File::isAbsolutePath (directoryPath) ? juce::File (directoryPath) : juce::File();
+}
+
+juce::String DalvexOptionMenuTree::relativePathOf (const juce::String& fullPath) const
+{
+    auto prefix = getRootFolder().getFullPathName();
+    if (! prefix.endsWithChar ('/'))
+        prefix << '/';
+    return fullPath.startsWith (prefix) ? fullPath.substring (prefix.length()) : fullPath;
+}
+
+bool DalvexOptionMenuTree::createMenuTree()
+{
+    bool found = false;
+    const auto root = getRootFolder();
+    const auto selectedFullPath = selectedRelPath.isEmpty() ? juce::String()
+                                                            : root.getChildFile (selectedRelPath).getFullPathName();
+    createSubMenu (root, true, selectedFullPath, found);
+    return found;
+}
+
+bool DalvexOptionMenuTree::firstVisit (const juce::File& folder)
+{
+    struct stat info;
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return true;
+    return visitedFolders.insert ({ (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino }).second;
+}
+
+int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot,
+                                         const juce::String& selectedFullPath, bool& found)
+{
+    if (isRoot)
+    {
+        menus.clear();
+        filePaths.clear();
+        fileNames.clear();
+        nextItemId = 1;
+        visitedFolders.clear();
+        firstVisit (folder);
+    }
+
+    juce::PopupMenu menu;
+
+    if (recursive)
+    {
+        std::vector<std::pair<juce::String, int>> subFolders;
+
+        for (const auto& sub : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+        {
+            if (sub.isSymbolicLink() || ! firstVisit (sub))
+                continue;
+            subFolders.emplace_back (sub.getFileName(), createSubMenu (sub, false, selectedFullPath, found));
+        }
+
+        for (const auto& [name, index] : subFolders)
+            menu.addSubMenu (name, menus[(size_t) index], true);
+    }
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, fileWildcard))
+    {
+        const int n = nextItemId;
+        const auto fullPath = file.getFullPathName();
+        const bool ticked = selectedFullPath.isNotEmpty() && fullPath == selectedFullPath;
+        if (ticked)
+        {
+            found = true;
+            selectedIndex = n;
+        }
+        menu.addItem (n, file.getFileName(), true, ticked);
+        filePaths.add (fullPath);
+        fileNames.add (file.getFileNameWithoutExtension());
+        nextItemId = n + 1;
+    }
+
+    menus.push_back (std::move (menu));
+    return (int) menus.size() - 1;
+}

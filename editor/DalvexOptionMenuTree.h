@@ -1,0 +1,109 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+// A label that, when pressed, pops up a tree of menus mirroring a folder on
+// disk: one menu per folder, sub-folders as sub-menus first, then one item per
+// file that matches the wildcard. Choosing a file selects it: the label shows
+// its name without extension, the selection is kept as a '/'-separated path
+// relative to the root folder, and the label's listeners are told
+// (juce::Label::Listener::labelTextChanged). The tree is rebuilt from disk on
+// every press and every selection by path; nothing is cached between scans.
+//
+// Item numbers run from 1 over all files of the tree in post-order (the files
+// below the first sub-folder, then below the second, ..., the folder's own
+// files last); they are the menu's result codes. Menus are numbered in the
+// same order, so the root folder's menu is the last.
+//
+// Symbolic links to folders are not followed: a link could lead back into the
+// tree (and the scan runs on the message thread on every press), and a linked
+// folder outside the root could not be read through it anyway.
+class DalvexOptionMenuTree : public juce::Label
+{
+public:
+    explicit DalvexOptionMenuTree (const juce::String& name);
+    ~DalvexOptionMenuTree() override;
+
+    // Rescans, shows the pop-up menu at the label and acts on the choice.
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    // The root folder's full path name; '\' becomes '/'. No scan.
+    virtual void setDirectoryPath (const juce::String& path);
+    // Selects by path relative to the root ('\' becomes '/'); rescans. A path
+    // that is not in the tree keeps the item number and shows its name.
+    virtual void setSelectedFilePath (juce::String relPath);
+    // Selects by item number of the last scan; no rescan, no notification.
+    virtual void setSelectedFileIndex (int itemNumber);
+    virtual void setAsRecursive (bool shouldListSubFolders);
+    // A wildcard as the framework's directory search takes it ("*.tzdp").
+    virtual void setFileExtension (const juce::String& wildcard);
+
+    virtual juce::String getSelectedFilePath() const;
+    virtual int getSelectedFileIndex() const;
+    // Full path and name without extension of the file at zero-based index i
+    // of the last scan; empty outside the list.
+    virtual juce::String getFilePath (int i) const;
+    virtual juce::String getFileName (int i) const;
+    virtual int getNumOfFiles() const;
+
+    // Step the selection through the item numbers of the last scan, wrapping
+    // around; they reach setSelectedFileIndex through its virtual slot.
+    virtual void nextResult();
+    virtual void previousResult();
+
+    // Rescans and rebuilds every menu; true when the selected file was found.
+    bool createMenuTree();
+
+    // What a press shows: rescans and returns a copy of the root menu, and
+    // remembers which file each of its item numbers stands for.
+    juce::PopupMenu createPopupMenu();
+
+    // Acts on a result of the menu that createPopupMenu returned last (0 or
+    // less: dismissed). The result names the file that menu showed, even if
+    // the tree was rescanned meanwhile; a file that is no longer listed, or a
+    // number that menu did not have, is ignored. True when a file was chosen.
+    virtual bool menuItemChosen (int result);
+
+    juce::String getDirectoryPath() const { return directoryPath; }
+    int getNumMenus() const noexcept { return (int) menus.size(); }
+    // The menu of one folder of the last scan (root last); null outside.
+    const juce::PopupMenu* getMenu (int index) const;
+
+protected:
+    // Selection by path; returns whether the file was found in the tree.
+    bool selectFilePath (const juce::String& relPath);
+    // Selection by item number; returns whether the number was accepted.
+    bool selectFileIndex (int itemNumber);
+    // The root folder; juce::File() while the path is not a full path name.
+    juce::File getRootFolder() const;
+
+private:
+    juce::String relativePathOf (const juce::String& fullPath) const;
+    int createSubMenu (const juce::File& folder, bool isRoot, const juce::String& selectedFullPath, bool& found);
+    bool firstVisit (const juce::File& folder);
+
+    std::vector<juce::PopupMenu> menus;
+    int nextItemId = 1;
+    juce::StringArray filePaths;
+    juce::StringArray fileNames;
+    juce::String directoryPath;
+    juce::String lastNotifiedPath;
+    juce::String selectedRelPath;
+    int selectedIndex = 0;
+    juce::String fileWildcard { "*" };
+    bool recursive = true;
+
+    // Files of the menu createPopupMenu returned last, by item number - 1.
+    juce::StringArray shownFilePaths;
+    bool menuShowing = false;
+    // Folders (device, inode) listed by the scan under way: a folder reached
+    // twice (a bind mount or a folder hard link) is not listed again.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> visitedFolders;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexOptionMenuTree)
+};

@@ -1,0 +1,176 @@
+#include "DalvexPresetMenu.h"
+
+#include "PluginProcessor.h"
+#include "PresetRoot.h"
+
+#include <cstdio>
+
+namespace
+{
+// Parses a preset file from its own bytes only. Parsing from the file itself
+// (juce::XmlDocument (File)) would let a DOCTYPE or entity naming another
+// file pull that file in, from anywhere on the disk.
+std::unique_ptr<juce::XmlElement> loadPresetDocument (const juce::File& file)
+{
+    // A FIFO or device reads as size 0 and is never opened: it could block.
+    const auto size = file.getSize();
+    if (! file.existsAsFile() || size <= 0 || size > DalvexPresetMenu::maxPresetFileSize)
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) DalvexPresetMenu::maxPresetFileSize);
+    return juce::parseXML (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+}
+
+// Writes text beside target under a name the preset menu never lists (hidden,
+// ".tmp"), checks that every byte arrived, then renames it over target.
+// rename() replaces the target in one step: a failure at any point leaves
+// the old file as it was, and no reader ever sees a part of either.
+bool replaceFileContent (const juce::File& target, const juce::MemoryOutputStream& text)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.createDirectory().wasOk() || target.isDirectory())
+        return false;
+
+    const auto temp = folder.getNonexistentChildFile ("." + target.getFileName() + ".saving", ".tmp", false);
+    const juce::TemporaryFile removeTempOnExit (target, temp);
+
+    {
+        juce::FileOutputStream out (temp);
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A short write (a full disk, a file-size limit) is not always reported
+    // by the stream.
+    if (temp.getSize() != (juce::int64) text.getDataSize())
+        return false;
+
+    return std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
+} // namespace
+
+DalvexPresetMenu::DalvexPresetMenu (const juce::String& name)
+    : DalvexOptionMenuTree (name)
+{
+}
+
+DalvexPresetMenu::~DalvexPresetMenu() = default;
+
+void DalvexPresetMenu::setSelectedFilePath (juce::String relPath)
+{
+    if (selectFilePath (relPath))
+    {
+        markedAsChanged = false;
+    }
+    else
+    {
+        setText (getText() + "*", juce::dontSendNotification);
+        markedAsChanged = true;
+    }
+}
+
+void DalvexPresetMenu::setSelectedFileIndex (int itemNumber)
+{
+    if (selectFileIndex (itemNumber))
+        markedAsChanged = false;
+}
+
+bool DalvexPresetMenu::menuItemChosen (int result)
+{
+    if (! DalvexOptionMenuTree::menuItemChosen (result))
+        return false;
+    markedAsChanged = false;
+    return true;
+}
+
+void DalvexPresetMenu::setPresetHasChanged()
+{
+    if (markedAsChanged)
+        return;
+    setText (getText() + "*", juce::dontSendNotification);
+    markedAsChanged = true;
+}
+
+void DalvexPresetMenu::compareAndMarkPreset (TavilonZD4819AudioProcessor* processor)
+{
+    if (processor == nullptr)
+        return;
+
+    const auto file = locate (getSelectedFilePath()).file;
+    if (! file.existsAsFile())
+        return;
+
+    if (processor->comparePreset (loadPresetDocument (file)))
+        setPresetHasChanged();
+}
+
+int DalvexPresetMenu::readPreset (TavilonZD4819AudioProcessor* processor, juce::String path)
+{
+    if (processor == nullptr)
+        return presetNotADocument;
+
+    const auto file = locate (path).file;
+    if (! file.existsAsFile())
+        return presetNotADocument;
+
+    return processor->readPreset (loadPresetDocument (file), true);
+}
+
+bool DalvexPresetMenu::writePreset (TavilonZD4819AudioProcessor* processor, juce::String path)
+{
+    const auto location = locate (path);
+    if (processor == nullptr || location.file == juce::File())
+        return false;
+
+    // Declaration naming "UTF-8", two-space indent, CR LF line ends, and
+    // attribute lists that break onto a new line beyond 60 characters.
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+
+    juce::MemoryOutputStream text;
+    processor->writePreset (true).writeTo (text, format);
+
+    const bool written = replaceFileContent (location.file, text);
+
+    setSelectedFilePath (location.relativePath);
+    // An old file that was kept does not hold the live values.
+    if (! written)
+        setPresetHasChanged();
+    return written;
+}
+
+DalvexPresetMenu::PresetLocation DalvexPresetMenu::locate (const juce::String& path) const
+{
+    // A full path name counts only when it starts with the menu's root
+    // folder; the rest of it is then the path relative to that folder.
+    juce::String relativePath = path;
+    const auto root = getRootFolder();
+
+    if (root != juce::File() && path.contains (getDirectoryPath()))
+    {
+        if (! juce::File::isAbsolutePath (path))
+            return {};
+
+        const auto full = juce::File (path).getFullPathName();
+        auto prefix = root.getFullPathName();
+        if (! prefix.endsWithChar ('/'))
+            prefix << '/';
+        if (! full.startsWith (prefix))
+            return {};
+        relativePath = full.substring (prefix.length());
+    }
+
+    const auto file = resolvePresetPath (relativePath);
+    if (file == juce::File())
+        return {};
+    return { file, relativePath };
+}

@@ -1,0 +1,257 @@
+#include "MenuTestSupport.h"
+
+#include "DalvexOptionMenuTree.h"
+
+using menutest::describe;
+
+namespace
+{
+class OptionMenuTreeTest : public menutest::TemporaryHomeTest
+{
+protected:
+    std::unique_ptr<DalvexOptionMenuTree> tree;
+    menutest::LabelListener listener;
+
+    void SetUp() override
+    {
+        TemporaryHomeTest::SetUp();
+        tree = std::make_unique<DalvexOptionMenuTree> ("tree");
+        tree->setDirectoryPath (root.getFullPathName());
+        tree->setFileExtension ("*.tzdp");
+        tree->addListener (&listener);
+    }
+
+    void TearDown() override
+    {
+        tree.reset();
+        TemporaryHomeTest::TearDown();
+    }
+
+    // Item number of a file of the last scan.
+    int itemOf (const juce::String& relPath) const
+    {
+        for (int i = 0; i < tree->getNumOfFiles(); ++i)
+            if (tree->getFilePath (i) == root.getChildFile (relPath).getFullPathName())
+                return i + 1;
+        return 0;
+    }
+
+    std::string rootMenu() { return describe (tree->createPopupMenu()); }
+};
+} // namespace
+
+TEST_F (OptionMenuTreeTest, NestedFoldersNumberFilesAndMenusInPostOrder)
+{
+    addFile ("S/T/t.tzdp");
+    addFile ("S/s.tzdp");
+    addFile ("r.tzdp");
+
+    EXPECT_EQ (rootMenu(), "S{T{t.tzdp=1} s.tzdp=2} r.tzdp=3");
+    ASSERT_EQ (tree->getNumMenus(), 3);
+    EXPECT_EQ (describe (*tree->getMenu (0)), "t.tzdp=1");
+    EXPECT_EQ (describe (*tree->getMenu (1)), "T{t.tzdp=1} s.tzdp=2");
+    EXPECT_EQ (tree->getMenu (3), nullptr);
+
+    EXPECT_EQ (tree->getNumOfFiles(), 3);
+    EXPECT_EQ (tree->getFilePath (0), root.getChildFile ("S/T/t.tzdp").getFullPathName());
+    EXPECT_EQ (tree->getFileName (1), "s");
+    EXPECT_EQ (tree->getFilePath (3), "");
+    EXPECT_EQ (tree->getFileName (-1), "");
+}
+
+TEST_F (OptionMenuTreeTest, SubFoldersComeFirstAndOnlyMatchingFilesAreListed)
+{
+    addFile ("a.tzdp");
+    addFile ("b.tzdp");
+    addFile ("notes.txt");
+    addFile (".a.tzdp.saving.tmp");   // what an interrupted save leaves behind
+    addFile ("S/s.tzdp");
+    addFile (".Hidden/h.tzdp");
+    ASSERT_TRUE (root.getChildFile ("Empty").createDirectory().wasOk());
+
+    // Expected order: the directory listing the tree itself uses.
+    juce::StringArray expected, rootFilesOnly;
+    int n = 1;
+    for (const auto& sub : root.findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        const auto name = sub.getFileName();
+        if (name == "S")
+            expected.add ("S{s.tzdp=" + juce::String (n++) + "}");
+        else if (name == ".Hidden")
+            expected.add (".Hidden{h.tzdp=" + juce::String (n++) + "}");
+        else
+            expected.add (name + "{}");
+    }
+    for (const auto& file : root.findChildFiles (juce::File::findFiles, false, "*.tzdp"))
+    {
+        expected.add (file.getFileName() + "=" + juce::String (n++));
+        rootFilesOnly.add (file.getFileName() + "=" + juce::String (rootFilesOnly.size() + 1));
+    }
+
+    EXPECT_EQ (rootMenu(), expected.joinIntoString (" ").toStdString());
+    EXPECT_EQ (tree->getNumOfFiles(), 4);
+    EXPECT_EQ (tree->getNumMenus(), 4);
+
+    tree->setAsRecursive (false);
+    EXPECT_EQ (rootMenu(), rootFilesOnly.joinIntoString (" ").toStdString());
+    EXPECT_EQ (tree->getNumMenus(), 1);
+}
+
+TEST_F (OptionMenuTreeTest, SymbolicLinkLoopsDoNotHangTheScan)
+{
+    addFile ("S/s.tzdp");
+    addFile ("r.tzdp");
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("S/up"), true));                  // back to the root
+    ASSERT_TRUE (root.getChildFile ("S").createSymbolicLink (root.getChildFile ("S/self"), true));
+    ASSERT_TRUE (root.getChildFile ("S").createSymbolicLink (root.getChildFile ("L"), true));  // a second way into S
+
+    // Linked folders are not followed: the menu holds each real file once.
+    EXPECT_EQ (rootMenu(), "S{s.tzdp=1} r.tzdp=2");
+    EXPECT_EQ (tree->getNumMenus(), 2);
+}
+
+TEST_F (OptionMenuTreeTest, MissingRootGivesAnEmptyMenuAndNothingToStep)
+{
+    tree->setDirectoryPath (root.getChildFile ("absent").getFullPathName());
+
+    EXPECT_EQ (tree->createPopupMenu().getNumItems(), 0);
+    EXPECT_EQ (tree->getNumMenus(), 1);
+    tree->nextResult();
+    tree->previousResult();
+    EXPECT_FALSE (tree->menuItemChosen (1));
+    EXPECT_EQ (tree->getSelectedFileIndex(), 0);
+    EXPECT_EQ (tree->getText(), "");
+
+    // A press on an empty tree shows nothing and changes nothing.
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (mouse, {}, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  tree.get(), tree.get(), now, {}, now, 1, false);
+    tree->mouseDown (press);
+    EXPECT_EQ (listener.calls, 0);
+    EXPECT_EQ (tree->getSelectedFilePath(), "");
+}
+
+TEST_F (OptionMenuTreeTest, ChoosingAFileSelectsItAndTellsTheListenersOnce)
+{
+    addFile ("S/s.tzdp");
+    addFile ("a.tzdp");
+    tree->setText ("before", juce::dontSendNotification);
+
+    ASSERT_EQ (rootMenu().substr (0, 12), "S{s.tzdp=1} ");
+    EXPECT_TRUE (tree->menuItemChosen (1));
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_EQ (listener.textSeen, "before");   // listeners run before the label changes
+    EXPECT_EQ (tree->getSelectedFilePath(), "S/s.tzdp");
+    EXPECT_EQ (tree->getSelectedFileIndex(), 1);
+    EXPECT_EQ (tree->getText(), "s");
+
+    // The same file again, label unchanged: nobody is told.
+    tree->createPopupMenu();
+    EXPECT_TRUE (tree->menuItemChosen (1));
+    EXPECT_EQ (listener.calls, 1);
+
+    // Dismissed, or a number the menu did not have: nothing changes.
+    EXPECT_FALSE (tree->menuItemChosen (0));
+    EXPECT_FALSE (tree->menuItemChosen (3));
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_EQ (tree->getSelectedFilePath(), "S/s.tzdp");
+
+    // The chosen file is ticked from the next scan on.
+    EXPECT_EQ (rootMenu().substr (0, 13), "S{s.tzdp=1+} ");
+}
+
+TEST_F (OptionMenuTreeTest, ChoosingASameNamedFileOfAnotherFolderIsReported)
+{
+    addFile ("A/x.tzdp");
+    addFile ("B/x.tzdp");
+    tree->createPopupMenu();
+    const int inA = itemOf ("A/x.tzdp"), inB = itemOf ("B/x.tzdp");
+    ASSERT_GT (inA, 0);
+    ASSERT_GT (inB, 0);
+
+    ASSERT_TRUE (tree->menuItemChosen (inA));
+    ASSERT_EQ (listener.calls, 1);
+    tree->setSelectedFileIndex (inB);   // next/previous: label still "x", nobody told
+    ASSERT_EQ (tree->getText(), "x");
+    ASSERT_EQ (listener.calls, 1);
+
+    tree->createPopupMenu();
+    EXPECT_TRUE (tree->menuItemChosen (inA));
+    EXPECT_EQ (listener.calls, 2);
+    EXPECT_EQ (tree->getSelectedFilePath(), "A/x.tzdp");
+}
+
+TEST_F (OptionMenuTreeTest, ResultOfAMenuShownBeforeARescanNamesTheFileItShowed)
+{
+    for (auto name : { "a.tzdp", "b.tzdp", "c.tzdp" })
+        addFile (name);
+    tree->createPopupMenu();
+    const auto first = tree->getFilePath (0), last = tree->getFilePath (2);
+
+    // While the menu is open, a file goes and the window's timer rescans.
+    ASSERT_TRUE (juce::File (first).deleteFile());
+    tree->setSelectedFilePath ("none.tzdp");
+    ASSERT_EQ (tree->getNumOfFiles(), 2);
+
+    EXPECT_TRUE (tree->menuItemChosen (3));
+    EXPECT_EQ (tree->getSelectedFilePath(), juce::File (last).getFileName());
+    EXPECT_EQ (tree->getSelectedFileIndex(), 2);
+
+    EXPECT_FALSE (tree->menuItemChosen (1));   // the file it showed is gone
+    EXPECT_FALSE (tree->menuItemChosen (4));
+    EXPECT_EQ (tree->getSelectedFileIndex(), 2);
+}
+
+TEST_F (OptionMenuTreeTest, NextAndPreviousWrapAround)
+{
+    for (auto name : { "a.tzdp", "b.tzdp", "c.tzdp" })
+        addFile (name);
+
+    struct Step { int from; bool forward; int to; };   // from 0: nothing selected yet
+    const Step steps[] { { 0, true, 1 }, { 0, false, 3 }, { 3, true, 1 }, { 1, false, 3 }, { 2, true, 3 }, { 2, false, 1 } };
+    for (const auto& step : steps)
+    {
+        DalvexOptionMenuTree stepper ("stepper");
+        stepper.setDirectoryPath (root.getFullPathName());
+        stepper.setFileExtension ("*.tzdp");
+        stepper.createMenuTree();
+        stepper.setSelectedFileIndex (step.from);
+
+        step.forward ? stepper.nextResult() : stepper.previousResult();
+        SCOPED_TRACE (std::to_string (step.from) + (step.forward ? " next" : " previous"));
+        EXPECT_EQ (stepper.getSelectedFileIndex(), step.to);
+        EXPECT_EQ (stepper.getText(), stepper.getFileName (step.to - 1));
+        EXPECT_EQ (stepper.getSelectedFilePath(), juce::File (stepper.getFilePath (step.to - 1)).getFileName());
+    }
+
+    tree->createMenuTree();
+    tree->setSelectedFileIndex (2);
+    for (int ignored : { 0, -1, 4 })
+    {
+        tree->setSelectedFileIndex (ignored);
+        EXPECT_EQ (tree->getSelectedFileIndex(), 2) << ignored;
+    }
+}
+
+TEST_F (OptionMenuTreeTest, SelectionByPath)
+{
+    addFile ("S/s.tzdp");
+    addFile ("r.tzdp");
+
+    tree->setSelectedFilePath ("S\\s.tzdp");
+    EXPECT_EQ (tree->getSelectedFilePath(), "S/s.tzdp");
+    EXPECT_EQ (tree->getSelectedFileIndex(), 1);
+    EXPECT_EQ (tree->getText(), "s");
+    EXPECT_EQ (describe (*tree->getMenu (tree->getNumMenus() - 1)), "S{s.tzdp=1+} r.tzdp=2");
+    EXPECT_EQ (listener.calls, 0);
+
+    // A file that is not there: its name shows, nothing is ticked, and the
+    // item number stays.
+    tree->setSelectedFilePath ("gone/x.tzdp");
+    EXPECT_EQ (tree->getSelectedFilePath(), "gone/x.tzdp");
+    EXPECT_EQ (tree->getText(), "x");
+    EXPECT_EQ (tree->getSelectedFileIndex(), 1);
+    EXPECT_EQ (describe (*tree->getMenu (tree->getNumMenus() - 1)), "S{s.tzdp=1} r.tzdp=2");
+    EXPECT_EQ (listener.calls, 0);
+}

@@ -1,0 +1,288 @@
+#include "MenuTestSupport.h"
+
+#include "DalvexPresetMenu.h"
+#include "PluginProcessor.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+using menutest::describe;
+
+namespace
+{
+class PresetMenuTest : public menutest::TemporaryHomeTest
+{
+protected:
+    TavilonZD4819AudioProcessor processor;
+    std::unique_ptr<DalvexPresetMenu> menu;
+    menutest::LabelListener listener;
+
+    void SetUp() override
+    {
+        TemporaryHomeTest::SetUp();
+        // As the window sets it up.
+        menu = std::make_unique<DalvexPresetMenu> ("presetMenu_");
+        menu->setDirectoryPath (root.getFullPathName());
+        menu->setFileExtension ("*.tzdp");
+        menu->addListener (&listener);
+    }
+
+    void TearDown() override
+    {
+        menu.reset();
+        TemporaryHomeTest::TearDown();
+    }
+
+    void setValues (std::initializer_list<float> values)
+    {
+        int i = 0;
+        for (auto v : values)
+            processor.setParameter (i++, v);
+    }
+
+    std::vector<float> values()
+    {
+        std::vector<float> result;
+        for (int i = 0; i < numParameters; ++i)
+            result.push_back (processor.getParameter (i));
+        return result;
+    }
+
+    // Every file below the preset folder, hidden ones included, sorted.
+    std::string filesOnDisk() const
+    {
+        juce::StringArray names;
+        for (const auto& f : root.findChildFiles (juce::File::findFiles, true, "*"))
+            names.add (f.getRelativePathFrom (root));
+        names.sort (false);
+        return names.joinIntoString (", ").toStdString();
+    }
+};
+
+// Lets no file grow beyond a few bytes: a write then fails part-way, as on a
+// full disk.
+struct FileSizeLimit final
+{
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, savedHandler);
+    }
+
+    rlimit saved {};
+    void (*savedHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST_F (PresetMenuTest, PresetFolderLiesInTheMusicFolder)
+{
+    EXPECT_EQ (root.getFullPathName(),
+               home.getFullPathName() + "/Musik/Audio Music Apps/Dalvex/Presets/TavilonZD4819");
+}
+
+TEST_F (PresetMenuTest, WrittenFileHoldsTheLiveSetAsIndentedUtf8Xml)
+{
+    setValues ({ 1.0f, 0.5f, 1.0f, 0.25f, 0.123456f, 1.0f, 0.0f });
+
+    ASSERT_TRUE (menu->writePreset (&processor, "Mine.tzdp"));
+
+    const juce::String nl ("\r\n");
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nl + nl
+        + "<dalvexPatch version=\"1.0\">" + nl
+        + "  <DeviceName>Tavilon ZD4819</DeviceName>" + nl
+        + "  <Properties deviceProductID=\"" + productIdentifier + "\" deviceVersion=\"1.0.0\"" + nl
+        + "              presetVersion=\"1.0\">" + nl
+        + "    <Value property=\"onBypass\" type=\"boolean\">true</Value>" + nl
+        + "    <Value property=\"reverbType\" type=\"number\">2</Value>" + nl
+        + "    <Value property=\"stereoOn\" type=\"boolean\">true</Value>" + nl
+        + "    <Value property=\"reverb\" type=\"number\">0.25000</Value>" + nl
+        + "    <Value property=\"tone\" type=\"number\">0.12346</Value>" + nl
+        + "    <Value property=\"wetLevel\" type=\"number\">1.00000</Value>" + nl
+        + "    <Value property=\"dryLevel\" type=\"number\">0.00000</Value>" + nl
+        + "  </Properties>" + nl
+        + "</dalvexPatch>" + nl;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (root.getChildFile ("Mine.tzdp").loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), expected);
+    EXPECT_EQ (filesOnDisk(), "Mine.tzdp");   // no temporary file left
+
+    EXPECT_EQ (menu->getText(), "Mine");
+    EXPECT_FALSE (menu->isMarkedAsChanged());
+    EXPECT_EQ (menu->getSelectedFilePath(), "Mine.tzdp");
+}
+
+TEST_F (PresetMenuTest, WriteIntoANewSubFolderByFullPathIsListedNextTime)
+{
+    const auto target = root.getChildFile ("New/Deep.tzdp");
+    ASSERT_TRUE (menu->writePreset (&processor, target.getFullPathName()));
+
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_EQ (menu->getSelectedFilePath(), "New/Deep.tzdp");
+    EXPECT_EQ (menu->getText(), "Deep");
+    EXPECT_EQ (describe (menu->createPopupMenu()), "New{Deep.tzdp=1+}");
+}
+
+TEST_F (PresetMenuTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialPreset)
+{
+    addFile ("Init.tzdp", "old content");
+    menu->setSelectedFilePath ("Init.tzdp");
+    ASSERT_FALSE (menu->isMarkedAsChanged());
+
+    {
+        const FileSizeLimit limit (64);
+        EXPECT_FALSE (menu->writePreset (&processor, "Init.tzdp"));
+        EXPECT_FALSE (menu->writePreset (&processor, "New.tzdp"));
+    }
+
+    EXPECT_EQ (root.getChildFile ("Init.tzdp").loadFileAsString(), "old content");
+    EXPECT_EQ (filesOnDisk(), "Init.tzdp");
+    EXPECT_EQ (menu->getText(), "New*");
+    EXPECT_EQ (menu->getNumOfFiles(), 1);
+
+    // The kept file does not hold the live values: its name is marked.
+    {
+        const FileSizeLimit limit (64);
+        menu->writePreset (&processor, "Init.tzdp");
+    }
+    EXPECT_EQ (menu->getText(), "Init*");
+
+    // A folder that cannot be made (a file is in the way).
+    EXPECT_FALSE (menu->writePreset (&processor, "Init.tzdp/x.tzdp"));
+    EXPECT_EQ (filesOnDisk(), "Init.tzdp");
+}
+
+TEST_F (PresetMenuTest, MarkerIsAddedOnceAndClearedBySelection)
+{
+    menu->setSelectedFilePath ("Init.tzdp");   // no such file
+    EXPECT_EQ (menu->getText(), "Init*");
+    EXPECT_TRUE (menu->isMarkedAsChanged());
+    menu->setPresetHasChanged();
+    EXPECT_EQ (menu->getText(), "Init*");
+
+    addFile ("Init.tzdp");
+    addFile ("Other.tzdp");
+    menu->setSelectedFilePath ("Init.tzdp");
+    EXPECT_EQ (menu->getText(), "Init");
+    menu->setPresetHasChanged();
+    menu->setPresetHasChanged();
+    EXPECT_EQ (menu->getText(), "Init*");
+
+    menu->nextResult();
+    EXPECT_FALSE (menu->isMarkedAsChanged());
+    EXPECT_EQ (menu->getText(), menu->getFileName (menu->getSelectedFileIndex() - 1));
+}
+
+TEST_F (PresetMenuTest, PickingTheMarkedPresetAgainReloadsIt)
+{
+    ASSERT_TRUE (menu->writePreset (&processor, "Init.tzdp"));
+    menu->createPopupMenu();
+    ASSERT_TRUE (menu->menuItemChosen (1));   // reported once as a new choice
+    ASSERT_EQ (listener.calls, 1);
+
+    menu->setPresetHasChanged();
+    menu->createPopupMenu();
+    EXPECT_TRUE (menu->menuItemChosen (1));
+    EXPECT_EQ (listener.calls, 2);
+    EXPECT_EQ (menu->getText(), "Init");
+    EXPECT_FALSE (menu->isMarkedAsChanged());
+
+    // Unmarked, the same pick tells nobody.
+    menu->createPopupMenu();
+    menu->menuItemChosen (1);
+    EXPECT_EQ (listener.calls, 2);
+}
+
+TEST_F (PresetMenuTest, CompareMarksOnlyARealDifference)
+{
+    setValues ({ 1.0f, 0.75f, 0.0f, 0.3f, 0.6f, 0.7f, 0.2f });
+    ASSERT_TRUE (menu->writePreset (&processor, "Sub/P.tzdp"));
+
+    menu->setSelectedFilePath ("Sub/P.tzdp");
+    menu->compareAndMarkPreset (&processor);
+    EXPECT_EQ (menu->getText(), "P");
+
+    processor.setParameter (paramTone, 0.6001f);
+    menu->setSelectedFilePath ("Sub/P.tzdp");
+    menu->compareAndMarkPreset (&processor);
+    EXPECT_EQ (menu->getText(), "P*");
+}
+
+TEST_F (PresetMenuTest, ReadAppliesAFileByRelativeOrFullPath)
+{
+    setValues ({ 0.0f, 0.25f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f });
+    ASSERT_TRUE (menu->writePreset (&processor, "Sub/P.tzdp"));
+    auto saved = values();
+    saved[paramReverbType] = 1.0f / 4.000001f;   // stored as the type index 1
+    const auto text = menu->getText();
+
+    for (const auto& path : { juce::String ("Sub/P.tzdp"), root.getChildFile ("Sub/P.tzdp").getFullPathName() })
+    {
+        setValues ({ 1.0f, 1.0f, 0.0f, 0.9f, 0.9f, 0.9f, 0.9f });
+        EXPECT_EQ (menu->readPreset (&processor, path), presetLoaded) << path;
+        EXPECT_EQ (values(), saved) << path;
+    }
+    EXPECT_EQ (menu->getText(), text);   // reading leaves the label alone
+
+    addFile ("Broken.tzdp", "<dalvexPatch");
+    EXPECT_EQ (menu->readPreset (&processor, "Broken.tzdp"), presetNotADocument);
+    EXPECT_EQ (menu->readPreset (&processor, "Missing.tzdp"), presetNotADocument);
+}
+
+TEST_F (PresetMenuTest, NothingOutsideThePresetFolderIsReadOrWritten)
+{
+    ASSERT_TRUE (menu->writePreset (&processor, "Good.tzdp"));
+    const auto good = root.getChildFile ("Good.tzdp");
+    const auto outside = home.getChildFile ("outside.tzdp");
+    ASSERT_TRUE (good.copyFileTo (outside));
+    ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Link.tzdp"), true));
+
+    setValues ({ 0.0f, 1.0f, 1.0f, 0.9f, 0.9f, 0.9f, 0.9f });
+    const auto before = values();
+    const juce::String rootPath = root.getFullPathName();
+    const juce::String paths[] { "../../../../../outside.tzdp", outside.getFullPathName(), rootPath + "/../../../../../outside.tzdp",
+                                 "/tmp" + rootPath + "/Good.tzdp", "Link.tzdp", "Sub/../../../../../../outside.tzdp" };
+    for (const auto& path : paths)
+    {
+        EXPECT_EQ (menu->readPreset (&processor, path), presetNotADocument) << path;
+        EXPECT_FALSE (menu->writePreset (&processor, path)) << path;
+    }
+    EXPECT_EQ (values(), before);
+    EXPECT_EQ (outside.getSize(), good.getSize());
+
+    // A document that names another file for its DTD: the other file's
+    // entities are never fetched.
+    ASSERT_TRUE (makeFile (home.getChildFile ("evil.dtd"), "<!ENTITY tone \"0.125\">"));
+    const auto document = good.loadFileAsString()
+                              .replace ("<dalvexPatch", "<!DOCTYPE dalvexPatch SYSTEM \"../../../../../evil.dtd\">\r\n<dalvexPatch")
+                              .replace (">0.50000</Value>", ">&tone;</Value>");
+    addFile ("Entity.tzdp", document);
+    menu->readPreset (&processor, "Entity.tzdp");
+    EXPECT_NE (processor.getParameter (paramTone), 0.125f);
+}
+
+TEST_F (PresetMenuTest, NullProcessorChangesNothing)
+{
+    addFile ("Init.tzdp");
+    menu->setSelectedFilePath ("Init.tzdp");
+
+    EXPECT_EQ (menu->readPreset (nullptr, "Init.tzdp"), presetNotADocument);
+    menu->compareAndMarkPreset (nullptr);
+    EXPECT_FALSE (menu->writePreset (nullptr, "New.tzdp"));
+
+    EXPECT_EQ (menu->getText(), "Init");
+    EXPECT_EQ (filesOnDisk(), "Init.tzdp");
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
