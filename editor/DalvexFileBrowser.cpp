@@ -1,0 +1,260 @@
+#include "DalvexFileBrowser.h"
+
+#include "Dalvex2StateKickButton.h"
+#include "DalvexDialogImages.h"
+#include "DalvexNewFolderComponent.h"
+#include "TavilonDialogBoxBinImg.h"
+
+namespace
+{
+juce::Image decode (const void* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+
+const juce::Colour labelGrey (211, 211, 211);
+} // namespace
+
+DalvexFileBrowser::DalvexFileBrowser (const juce::String& name, const juce::String& text,
+                                      const juce::File& root, const juce::String& wildcard, int mode,
+                                      int title, int okImage, int cancelImage, int newFolderImage)
+    : juce::Component (name),
+      fileWildcard (wildcard),
+      rootFolder (root),
+      browserMode (mode),
+      titleType (title),
+      okButtonImage (okImage),
+      cancelButtonImage (cancelImage),
+      newFolderButtonImage (newFolderImage)
+{
+    needChangeParentModal (false);
+
+    if (fileWildcard.trim().isEmpty())
+        fileWildcard = "*";
+
+    if (const auto browserFlags = flagsForMode (browserMode); browserFlags != 0)
+        createBrowser (browserFlags, text);
+}
+
+DalvexFileBrowser::~DalvexFileBrowser()
+{
+    stopTimer();
+    titleText_ = nullptr;
+    okButton = nullptr;
+    cancelButton = nullptr;
+    newFolderButton = nullptr;
+    fileBrowser = nullptr;   // before the filter it lists with
+    fileFilter = nullptr;
+    newFolderComponent_ = nullptr;
+}
+
+int DalvexFileBrowser::flagsForMode (int mode) noexcept
+{
+    using FB = juce::FileBrowserComponent;
+
+    switch (mode)
+    {
+        case 1: return FB::openMode | FB::canSelectFiles;
+        case 2: return FB::openMode | FB::canSelectFiles | FB::canSelectMultipleItems;
+        case 3: return FB::openMode | FB::canSelectFiles | FB::canSelectDirectories | FB::canSelectMultipleItems;
+        case 4: return FB::openMode | FB::canSelectDirectories;
+        case 5: return FB::saveMode | FB::canSelectFiles | FB::warnAboutOverwriting;
+        default: return 0;
+    }
+}
+
+void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
+{
+    using FB = juce::FileBrowserComponent;
+
+    fileFilter = std::make_unique<juce::WildcardFileFilter> ((browserFlags & FB::canSelectFiles) != 0 ? fileWildcard : juce::String(),
+                                                             (browserFlags & FB::canSelectDirectories) != 0 ? "*" : "",
+                                                             juce::String());
+
+    backgroundImage = decode (TavilonDialogBoxBinImg::file_browser_clean_png,
+                              TavilonDialogBoxBinImg::file_browser_clean_pngSize);
+    setSize (325, 454);
+
+    switch (titleType)
+    {
+        case 1:
+            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_save_as_png,
+                                 TavilonDialogBoxBinImg::browser_textonly_save_as_pngSize);
+            break;
+        case 2:
+            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_load_png,
+                                 TavilonDialogBoxBinImg::browser_textonly_load_pngSize);
+            break;
+        case 3:
+            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_import_png,
+                                 TavilonDialogBoxBinImg::browser_textonly_import_pngSize);
+            break;
+        default:
+            break;
+    }
+
+    // The title the user sees is the overlay image; the label stays empty.
+    titleText_ = std::make_unique<juce::Label> ("titleText_", juce::String());
+    addAndMakeVisible (titleText_.get());
+    titleText_->setJustificationType (juce::Justification::centred);
+    titleText_->setColour (juce::Label::textColourId, labelGrey);
+
+    fileBrowser = std::make_unique<FB> (browserFlags, rootFolder, fileFilter.get(), nullptr);
+    addAndMakeVisible (fileBrowser.get());
+    fileBrowser->setBounds (12, 59, 300, 275);
+    fileBrowser->addListener (this);
+    fileBrowser->setColour (juce::Label::textColourId, labelGrey);
+    rootFolderReached = fileBrowser->getRoot() == rootFolder;
+
+    okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
+    addAndMakeVisible (okButton.get());
+    okButton->setImage (loadButtonImage (okButtonImage));
+    okButton->setBounds (179, 336, 132, 51);
+    okButton->addListener (this);
+
+    cancelButton = std::make_unique<Dalvex2StateKickButton> ("CANCEL");
+    addAndMakeVisible (cancelButton.get());
+    cancelButton->setImage (loadButtonImage (cancelButtonImage));
+    cancelButton->setBounds (179, 386, 132, 51);
+    cancelButton->addListener (this);
+
+    if (browserMode == 5)
+    {
+        newFolderButton = std::make_unique<Dalvex2StateKickButton> ("New Folder");
+        addAndMakeVisible (newFolderButton.get());
+        newFolderButton->setImage (loadButtonImage (newFolderButtonImage));
+        newFolderButton->setBounds (16, 336, 132, 51);
+        newFolderButton->addListener (this);
+
+        newFolderComponent_ = std::make_unique<DalvexNewFolderComponent> ("newFolderComponent_", fileBrowser.get(),
+                                                                          newFolderPrompt);
+        addChildComponent (newFolderComponent_.get());
+        newFolderComponent_->needChangeParentModal (true);
+    }
+}
+
+juce::Image DalvexFileBrowser::loadButtonImage (int code) const
+{
+    return DalvexDialogImages::loadButtonStrip (code);
+}
+
+void DalvexFileBrowser::paint (juce::Graphics& g)
+{
+    g.drawImageAt (backgroundImage, 0, 0);
+
+    if (titleImage.isValid())
+        g.drawImageAt (titleImage, 0, 0);
+}
+
+void DalvexFileBrowser::needChangeParentModal (bool shouldChangeParentModal)
+{
+    changeParentModal = shouldChangeParentModal;
+}
+
+void DalvexFileBrowser::openRootFolderIfDue()
+{
+    // The framework's browser starts in the parent folder when rootFolder
+    // does not exist yet (the window builds this dialog when it opens, before
+    // the preset folder is made) and would stay there. Once the folder
+    // exists, the dialog opens in it; afterwards it reopens where the user
+    // left it, unless that folder has disappeared.
+    if (rootFolder.isDirectory() && (! rootFolderReached || ! fileBrowser->getRoot().isDirectory()))
+        fileBrowser->setRoot (rootFolder);
+
+    if (fileBrowser->getRoot() == rootFolder)
+        rootFolderReached = true;
+}
+
+void DalvexFileBrowser::show()
+{
+    if (fileBrowser == nullptr)
+        return;   // a mode outside 1 to 5 built nothing to show
+
+    if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
+        parent->exitModalState (1);
+
+    enterModalState (true, nullptr, false);
+    titleText_->setBoundsRelative (0.0f, 0.01f, 1.0f, 0.1f);
+
+    openRootFolderIfDue();
+    fileBrowser->refresh();
+    fileBrowser->setFileName ({});
+
+    if (newFolderComponent_ != nullptr)
+        newFolderComponent_->setBounds (0, 0, 325, 454);
+
+    setVisible (true);
+    timerCallback();
+    startTimer (200);
+}
+
+void DalvexFileBrowser::hide()
+{
+    exitModalState (1);
+
+    if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && ! parent->isCurrentlyModal())
+        parent->enterModalState (true, nullptr, false);
+
+    setVisible (false);
+    stopTimer();
+}
+
+void DalvexFileBrowser::timerCallback()
+{
+    if (fileBrowser == nullptr || okButton == nullptr)
+        return;
+
+    bool enable;
+
+    if (browserMode == 1)
+        enable = fileBrowser->getSelectedFile (0).existsAsFile();
+    else if (browserMode == 5)
+        enable = fileBrowser->currentFileIsValid();   // in save mode: not an existing folder
+    else
+        return;   // several files or a folder: OK stays enabled
+
+    okButton->setAlpha (enable ? 1.0f : 0.5f);
+    okButton->setEnabled (enable);
+}
+
+void DalvexFileBrowser::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+
+    if (button == okButton.get())
+        okButtonClicked();
+    else if (button == cancelButton.get())
+        cancelButtonClicked();
+    else if (button == newFolderButton.get())
+        createNewFolder();
+}
+
+void DalvexFileBrowser::okButtonClicked()
+{
+    hide();
+}
+
+void DalvexFileBrowser::cancelButtonClicked()
+{
+    hide();
+}
+
+void DalvexFileBrowser::createNewFolder()
+{
+    if (newFolderComponent_ != nullptr && fileBrowser != nullptr && fileBrowser->getRoot().isDirectory())
+        newFolderComponent_->show();
+}
+
+// The selection is learnt by the 200 ms poll only.
+void DalvexFileBrowser::selectionChanged() {}
+void DalvexFileBrowser::fileClicked (const juce::File&, const juce::MouseEvent&) {}
+void DalvexFileBrowser::browserRootChanged (const juce::File&) {}
+
+void DalvexFileBrowser::fileDoubleClicked (const juce::File&)
+{
+    // The click arrives later as a message and is dropped while OK is
+    // disabled, so a double-click acts as OK exactly when OK is enabled.
+    if (okButton != nullptr)
+        okButton->triggerClick();
+}

@@ -1,0 +1,120 @@
+#include "DalvexPresetBrowser.h"
+
+#include "Dalvex2StateKickButton.h"
+#include "DalvexOverwriteComponent.h"
+#include "PluginProcessor.h"
+#include "PresetRoot.h"
+
+namespace
+{
+void enableButton (juce::Button* button, bool enable)
+{
+    if (button == nullptr)
+        return;
+
+    button->setAlpha (enable ? 1.0f : 0.5f);
+    button->setEnabled (enable);
+}
+} // namespace
+
+DalvexPresetBrowser::DalvexPresetBrowser (const juce::String& name, const juce::String& text,
+                                          const juce::File& root, const juce::String& wildcard, int mode,
+                                          int title, int okImage, int cancelImage, int newFolderImage,
+                                          TavilonZD4819AudioProcessor* p, DalvexPresetMenu* menu)
+    : DalvexFileBrowser (name, text, root, wildcard, mode, title, okImage, cancelImage, newFolderImage),
+      presetMenu (menu),
+      processor (p)
+{
+    overwriteComponent_ = std::make_unique<DalvexOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
+    addChildComponent (overwriteComponent_.get());
+    overwriteComponent_->needChangeParentModal (true);
+}
+
+DalvexPresetBrowser::~DalvexPresetBrowser()
+{
+    stopTimer();
+    processor = nullptr;
+    presetMenu = nullptr;
+    overwriteComponent_ = nullptr;
+}
+
+void DalvexPresetBrowser::setMessageBox (DalvexAlertComponent* box) noexcept
+{
+    overwriteComponent_->setMessageBox (box);
+}
+
+juce::String DalvexPresetBrowser::withPresetExtension (const juce::String& path)
+{
+    return path.endsWith (presetExtension) ? path : path + presetExtension;
+}
+
+bool DalvexPresetBrowser::chosenPathIsInside() const
+{
+    const auto chosen = fileBrowser->getSelectedFile (0);
+    return chosen == presetRoot() || DalvexOverwriteComponent::presetRelativePath (chosen).isNotEmpty();
+}
+
+void DalvexPresetBrowser::timerCallback()
+{
+    if (browserMode != 5 || fileBrowser == nullptr)
+        return;
+
+    // In save mode the framework counts the chosen file valid when it is not
+    // an existing folder.
+    const bool inside = chosenPathIsInside();
+    enableButton (okButton.get(), inside && fileBrowser->currentFileIsValid());
+    enableButton (newFolderButton.get(), inside);
+}
+
+void DalvexPresetBrowser::okButtonClicked()
+{
+    if (browserMode != 5)
+        return;
+
+    savePreset();
+
+    if (processor != nullptr)
+        processor->updateHostDisplay();
+}
+
+void DalvexPresetBrowser::cancelButtonClicked()
+{
+    hide();
+}
+
+void DalvexPresetBrowser::savePreset()
+{
+    if (presetMenu == nullptr || processor == nullptr || fileBrowser == nullptr)
+        return;
+
+    // OK may come before the next poll has disabled it: check again.
+    const auto chosen = fileBrowser->getSelectedFile (0);
+
+    if (chosen.getFullPathName().isEmpty() || chosen == fileBrowser->getRoot())
+        return;
+
+    const juce::File file (withPresetExtension (chosen.getFullPathName()));
+    const auto relative = DalvexOverwriteComponent::presetRelativePath (file);
+
+    if (relative.isEmpty())
+        return;
+
+    if (file.existsAsFile())
+    {
+        overwriteComponent_->setBounds (0, 0, 325, 454);
+        overwriteComponent_->targetFile = file;
+        overwriteComponent_->setTitle (DalvexOverwriteComponent::overwriteQuestion (relative));
+        overwriteComponent_->show (2, 1);   // OK and CANCEL, asterisk; takes the modal state from the browser
+        return;
+    }
+
+    if (overwriteComponent_->saveInto (file))
+    {
+        fileBrowser->refresh();
+        hide();
+    }
+    else
+    {
+        overwriteComponent_->reportSaveFailure (file);
+    }
+}

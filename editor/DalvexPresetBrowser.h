@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DalvexFileBrowser.h"
+
+class DalvexAlertComponent;
+class DalvexOverwriteComponent2;
+class DalvexPresetMenu;
+class TavilonZD4819AudioProcessor;
+
+// The save-preset browser: the file browser dialog in save mode, whose OK
+// saves the live set as a preset file inside the preset folder, or first asks
+// (through its own overwrite confirmation) when the file exists. OK and New
+// Folder are enabled only while the chosen path lies inside the preset folder.
+class DalvexPresetBrowser final : public DalvexFileBrowser
+{
+public:
+    DalvexPresetBrowser (const juce::String& name, const juce::String& text, const juce::File& rootFolder,
+                         const juce::String& fileWildcard, int browserMode, int titleType, int okButtonImage,
+                         int cancelButtonImage, int newFolderButtonImage, TavilonZD4819AudioProcessor* processor,
+                         DalvexPresetMenu* presetMenu);
+    ~DalvexPresetBrowser() override;
+
+    void timerCallback() override;
+    void okButtonClicked() override;
+    void cancelButtonClicked() override;
+
+    // Checks and completes the chosen path, then writes the preset or asks to
+    // overwrite. Leaves the browser open when the path is refused or the
+    // save fails.
+    void savePreset();
+
+    // The message box that reports a failed save (the window's); not owned.
+    void setMessageBox (DalvexAlertComponent* box) noexcept;
+
+    // path with the preset extension appended unless it ends in it exactly
+    // (letter case included).
+    static juce::String withPresetExtension (const juce::String& path);
+
+private:
+    // The chosen path is the preset folder itself or lies inside it.
+    bool chosenPathIsInside() const;
+
+    DalvexPresetMenu* presetMenu = nullptr;
+    TavilonZD4819AudioProcessor* processor = nullptr;
+    std::unique_ptr<DalvexOverwriteComponent2> overwriteComponent_;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexPresetBrowser)
+};

@@ -1,0 +1,251 @@
+#include "DialogTestSupport.h"
+
+#include "DalvexFileBrowser.h"
+#include "DalvexNewFolderComponent.h"
+#include "TavilonDialogBoxBinImg.h"
+
+using namespace dialogtest;
+
+namespace
+{
+// Counts OK instead of closing, to see what reaches it.
+class CountingBrowser final : public DalvexFileBrowser
+{
+public:
+    using DalvexFileBrowser::DalvexFileBrowser;
+    void okButtonClicked() override { ++okClicks; }
+    int okClicks = 0;
+};
+
+// A folder holding a.tzdp, b.txt and the sub-folder sub, and dialogs over it
+// in a window-sized parent.
+class FileBrowserDialogTest : public TemporaryHomeTest
+{
+protected:
+    juce::Component window;
+    juce::File folder;
+    std::vector<std::unique_ptr<DalvexFileBrowser>> dialogs;
+
+    void SetUp() override
+    {
+        TemporaryHomeTest::SetUp();
+        folder = home.getChildFile ("files");
+        ASSERT_TRUE (makeFile (folder.getChildFile ("a.tzdp")));
+        ASSERT_TRUE (makeFile (folder.getChildFile ("b.txt")));
+        ASSERT_TRUE (folder.getChildFile ("sub").createDirectory().wasOk());
+        window.setSize (325, 454);
+    }
+
+    void TearDown() override
+    {
+        for (auto& d : dialogs)
+            if (auto* b = d->getFileBrowser())
+                waitForListing (*b);
+        dialogs.clear();
+        TemporaryHomeTest::TearDown();
+    }
+
+    template <typename Dialog = DalvexFileBrowser>
+    Dialog& make (int mode, const juce::String& wildcard = "*.tzdp", int title = 1, const juce::File& root = {})
+    {
+        auto dialog = std::make_unique<Dialog> ("browser", "Save", root == juce::File() ? folder : root, wildcard,
+                                                mode, title, 5, 3, 8);
+        auto& ref = *dialog;
+        window.addChildComponent (dialog.get());
+        dialogs.push_back (std::move (dialog));
+        return ref;
+    }
+
+    static juce::Button& okOf (DalvexFileBrowser& d) { return *findChild<juce::Button> (d, "OK"); }
+};
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST_F (FileBrowserDialogTest, OkIsEnabledByTheRuleOfEachMode)
+{
+    struct Case
+    {
+        int mode;
+        juce::String fileName;
+        bool enabled;
+    };
+    const Case cases[] {
+        { 1, "a.tzdp", true },   { 1, "missing.tzdp", false }, { 1, "", false }, { 1, "sub", false },
+        { 5, "", false },        { 5, "sub", false },          { 5, "new", true }, { 5, "a.tzdp", true },
+        { 2, "", true },         { 3, "", true },              { 4, "", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + juce::String (c.mode) + " \"" + c.fileName + "\"");
+        auto& dialog = make (c.mode);
+        dialog.show();
+        EXPECT_TRUE (dialog.isTimerRunning());
+        EXPECT_EQ (dialog.getTimerInterval(), 200);
+
+        dialog.getFileBrowser()->setFileName (c.fileName);
+        dialog.timerCallback();
+        EXPECT_EQ (okOf (dialog).isEnabled(), c.enabled);
+        EXPECT_EQ (alphaOf (okOf (dialog)), c.enabled ? 1.0f : 0.5f);
+
+        dialog.hide();
+        EXPECT_FALSE (dialog.isTimerRunning());
+        EXPECT_EQ (frontModal(), nullptr);
+    }
+}
+
+TEST_F (FileBrowserDialogTest, ModesBuildTheirContentAndListWhatTheyMayChoose)
+{
+    for (int mode = 1; mode <= 5; ++mode)
+    {
+        SCOPED_TRACE (mode);
+        auto& dialog = make (mode);
+        EXPECT_EQ (dialog.getWidth(), 325);
+        EXPECT_EQ (dialog.getHeight(), 454);
+        EXPECT_EQ (dialog.getFileBrowser()->getBounds(), juce::Rectangle<int> (12, 59, 300, 275));
+        EXPECT_EQ (findChild<juce::Button> (dialog, "New Folder") != nullptr, mode == 5);
+        EXPECT_EQ (findChild<DalvexNewFolderComponent> (dialog, "newFolderComponent_") != nullptr, mode == 5);
+    }
+
+    auto names = [] (DalvexFileBrowser& d)
+    {
+        auto list = listedNames (*d.getFileBrowser());
+        list.sort (false);
+        return list.joinIntoString (" ");
+    };
+    EXPECT_EQ (names (make (1, "*.tzdp")), "a.tzdp sub");
+    EXPECT_EQ (names (make (1, "")), "a.tzdp b.txt sub");   // no pattern lists every file
+    EXPECT_EQ (names (make (1, "   ")), "a.tzdp b.txt sub");
+    EXPECT_EQ (names (make (4, "*.tzdp")), "sub");          // folders only
+
+    // A mode outside 1 to 5 builds nothing, and showing it does nothing.
+    for (int mode : { 0, 6 })
+    {
+        auto& dialog = make (mode);
+        EXPECT_EQ (dialog.getFileBrowser(), nullptr);
+        EXPECT_EQ (dialog.getNumChildComponents(), 0);
+        dialog.show();
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_EQ (frontModal(), nullptr);
+    }
+}
+
+TEST_F (FileBrowserDialogTest, ShowEmptiesTheNameAndRescansTheFolder)
+{
+    auto& dialog = make (5);
+    dialog.show();
+    dialog.getFileBrowser()->setFileName ("typed");
+    dialog.hide();
+
+    ASSERT_TRUE (makeFile (folder.getChildFile ("c.tzdp")));
+    dialog.show();
+    EXPECT_EQ (dialog.getFileBrowser()->getSelectedFile (0), folder);   // empty name box
+    EXPECT_TRUE (listedNames (*dialog.getFileBrowser()).contains ("c.tzdp"));
+}
+
+TEST_F (FileBrowserDialogTest, OpensInTheRootFolderOnceItExistsThenWhereTheUserLeftIt)
+{
+    const auto root = home.getChildFile ("later/root");
+    auto& dialog = make (5, "*.tzdp", 1, root);
+    EXPECT_NE (dialog.getFileBrowser()->getRoot(), root);   // the framework starts above a missing folder
+
+    ASSERT_TRUE (root.getChildFile ("sub").createDirectory().wasOk());
+    dialog.show();
+    EXPECT_EQ (dialog.getFileBrowser()->getRoot(), root);
+    dialog.getFileBrowser()->setFileName ("x");
+    dialog.timerCallback();
+    EXPECT_TRUE (okOf (dialog).isEnabled());
+
+    dialog.getFileBrowser()->setRoot (root.getChildFile ("sub"));
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ (dialog.getFileBrowser()->getRoot(), root.getChildFile ("sub"));
+
+    // A folder that has disappeared gives way to the root folder.
+    dialog.hide();
+    waitForListing (*dialog.getFileBrowser());
+    ASSERT_TRUE (root.getChildFile ("sub").deleteRecursively());
+    dialog.show();
+    EXPECT_EQ (dialog.getFileBrowser()->getRoot(), root);
+}
+
+TEST_F (FileBrowserDialogTest, DoubleClickOnAFileActsAsOkOnlyWhileOkIsEnabled)
+{
+    auto& dialog = make<CountingBrowser> (5);
+    dialog.show();
+    EXPECT_FALSE (okOf (dialog).isEnabled());
+
+    dialog.fileDoubleClicked (folder.getChildFile ("a.tzdp"));
+    deliverPostedMessages();
+    EXPECT_EQ (dialog.okClicks, 0);
+
+    dialog.getFileBrowser()->setFileName ("a.tzdp");
+    dialog.timerCallback();
+    dialog.fileDoubleClicked (folder.getChildFile ("a.tzdp"));
+    deliverPostedMessages();
+    EXPECT_EQ (dialog.okClicks, 1);
+}
+
+TEST_F (FileBrowserDialogTest, TitleCodesOneToThreeDrawTheirOverlay)
+{
+    const auto background = juce::ImageFileFormat::loadFrom (TavilonDialogBoxBinImg::file_browser_clean_png,
+                                                             (size_t) TavilonDialogBoxBinImg::file_browser_clean_pngSize);
+    ASSERT_EQ (background.getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
+
+    juce::Image plain (juce::Image::ARGB, 325, 454, true);
+    {
+        juce::Graphics g (plain);
+        g.drawImageAt (background, 0, 0);
+    }
+
+    std::vector<juce::Image> painted;
+
+    for (int title = 0; title <= 4; ++title)
+    {
+        juce::Image image (juce::Image::ARGB, 325, 454, true);
+        juce::Graphics g (image);
+        make (5, "*.tzdp", title).paint (g);
+        painted.push_back (image);
+    }
+
+    EXPECT_TRUE (samePixels (painted[0], plain));
+    EXPECT_TRUE (samePixels (painted[4], plain));
+
+    for (int title = 1; title <= 3; ++title)
+        EXPECT_FALSE (samePixels (painted[(size_t) title], plain)) << title;
+
+    EXPECT_FALSE (samePixels (painted[1], painted[2]));
+    EXPECT_FALSE (samePixels (painted[2], painted[3]));
+}
+
+TEST_F (FileBrowserDialogTest, ParentModalStateIsTakenOnlyWhenAsked)
+{
+    for (bool handOver : { false, true })
+    {
+        SCOPED_TRACE (handOver);
+        auto& dialog = make (5);
+        dialog.needChangeParentModal (handOver);
+        window.enterModalState (false, nullptr, false);
+
+        dialog.show();
+        EXPECT_EQ (frontModal(), &dialog);
+        EXPECT_EQ (window.isCurrentlyModal (false), ! handOver);
+
+        dialog.hide();
+        EXPECT_EQ (frontModal(), &window);
+
+        window.exitModalState (0);
+    }
+}
