@@ -14,3 +14,37 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=0 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVILON_SANITIZE=address,undefined
+
+# ThreadSanitizer: the audio-path stress test alone (audio loop, automation
+# and the type timer on threads of their own).
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILON_SANITIZE=thread
+cmake --build build-tsan -j"$jobs" --target plugin_tests
+TSAN_OPTIONS=halt_on_error=1 \
+    ctest --test-dir build-tsan -R AudioPathStress --no-tests=error --output-on-failure
+
+# Fuzzing: the state and preset-file readers under libFuzzer with
+# AddressSanitizer and UndefinedBehaviorSanitizer, built with clang, each
+# target run for 60 seconds (both at once) from the seeds in tests/fuzz/corpus;
+# an input that takes longer than 20 seconds counts as a failure.
+run_fuzzers() {
+    local dir=build-fuzz
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DTAVILON_SANITIZE=fuzzer-no-link,address,undefined
+    cmake --build "$dir" -j"$jobs" --target state_fuzzer preset_fuzzer
+    local name pid pids=() failed=0
+    for name in state preset; do
+        mkdir -p "$dir/corpus-$name"
+        "$dir/tests/fuzz/${name}_fuzzer" -max_total_time=60 -timeout=20 -max_len=12000 -detect_leaks=0 -dict=tests/fuzz/dalvex.dict \
+            -artifact_prefix="$dir/$name-" "$dir/corpus-$name" "tests/fuzz/corpus/$name" >"$dir/$name.log" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || failed=1
+    done
+    # On a failure the log's end holds the report and the crashing input's file.
+    tail -n "$([ "$failed" -eq 0 ] && echo 3 || echo 80)" "$dir/state.log" "$dir/preset.log"
+    return "$failed"
+}
+run_fuzzers

@@ -1,0 +1,477 @@
+#include "PluginEditor.h"
+
+#include "Dalvex2StateButton.h"
+#include "Dalvex2StateKickButton.h"
+#include "Dalvex2msLog25Knob.h"
+#include "Dalvex4StateButton3PDT.h"
+#include "DalvexAlertComponent.h"
+#include "DalvexKnob.h"
+#include "DalvexOverwriteComponent.h"
+#include "DalvexPresetBrowser.h"
+#include "DalvexPresetMenu.h"
+#include "DalvexSplashScreen.h"
+#include "DalvexTavilonKnob.h"
+#include "PluginProcessor.h"
+#include "PresetRoot.h"
+#include "TavilonZD4819BinImg.h"
+#include "TavilonZD4819UpperPanelBinImg.h"
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// Codes of the message box and the dialogs' buttons and titles.
+constexpr int alertOkOnly = 1;
+constexpr int alertOkAndCancel = 2;
+constexpr int iconAsterisk = 1;
+constexpr int iconFrown = 4;
+constexpr int buttonImageOk = 1;
+constexpr int buttonImageCancel = 3;
+constexpr int buttonImageSave = 5;
+constexpr int buttonImageNewFolder = 8;
+constexpr int browserModeSave = 5;
+constexpr int browserTitleSaveAs = 1;
+
+juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
+
+juce::String newerVersionMessage (const juce::String& presetPath)
+{
+    return "\"" + presetPath + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n" +
+           "To use this preset correctly, please install the newest version from: " +
+           TavilonZD4819AudioProcessorEditor::downloadPageAddress;
+}
+
+juce::String missingManualMessage (const juce::File& manual)
+{
+    return "User manual on: \"" + manual.getFullPathName() + "\" is not available.";
+}
+} // namespace
+
+TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4819AudioProcessor* p) : juce::AudioProcessorEditor (p)
+{
+    auto& proc = tavilonProcessor();
+
+    setLookAndFeel (&lookAndFeel);
+
+    backgroundImage = decode (TavilonZD4819BinImg::background_png, TavilonZD4819BinImg::background_pngSize);
+    setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
+
+    // Children 1 to 14, in stacking order. Values from the processor are set
+    // without notification: opening the window writes no parameter.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    auto addKickButton =
+        [this] (std::unique_ptr<Dalvex2StateKickButton>& button, const char* name, juce::Image strip, juce::Rectangle<int> bounds)
+    {
+        button = std::make_unique<Dalvex2StateKickButton> (name);
+        addAndMakeVisible (button.get());
+        button->setImage (strip);
+        button->setBounds (bounds);
+        button->addListener (this);
+    };
+
+    addKickButton (fileButton_, "fileButton_",
+                   decode (TavilonZD4819UpperPanelBinImg::file_png, TavilonZD4819UpperPanelBinImg::file_pngSize), {4, 3, 60, 29});
+    addKickButton (presetDecButton_, "presetDecButton_",
+                   decode (TavilonZD4819UpperPanelBinImg::left_png, TavilonZD4819UpperPanelBinImg::left_pngSize), {262, 3, 29, 29});
+    addKickButton (presetIncButton_, "presetIncButton_",
+                   decode (TavilonZD4819UpperPanelBinImg::right_png, TavilonZD4819UpperPanelBinImg::right_pngSize), {291, 3, 29, 29});
+
+    presetMenu_ = std::make_unique<DalvexPresetMenu> ("presetMenu_");
+    addAndMakeVisible (presetMenu_.get());
+    presetMenu_->setDirectoryPath (presetRoot().getFullPathName());
+    presetMenu_->setFileExtension ("*.tzdp");
+    presetMenu_->setSelectedFilePath (proc.getLivePresetPath());
+    presetMenu_->setBounds (67, 3, 192, 26);
+    presetMenu_->setColour (juce::Label::textColourId, juce::Colour::fromRGB (0, 0, 0));
+    presetMenu_->addListener (this);
+
+    // The A/B switch and the copy button show channel A until the first tick.
+    abButton_ = std::make_unique<Dalvex2StateButton> ("abButton_");
+    addAndMakeVisible (abButton_.get());
+    abButton_->setImage (decode (TavilonZD4819UpperPanelBinImg::ab_png, TavilonZD4819UpperPanelBinImg::ab_pngSize));
+    abButton_->setBounds (105, 37, 37, 19);
+    abButton_->addListener (this);
+
+    addKickButton (abCopyButton_, "abCopyButton_",
+                   decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize), {165, 33, 70, 24});
+
+    bypassButton_ = std::make_unique<Dalvex4StateButton3PDT> ("bypassButton_");
+    addAndMakeVisible (bypassButton_.get());
+    bypassButton_->setImage (decode (TavilonZD4819BinImg::bypass_png, TavilonZD4819BinImg::bypass_pngSize));
+    bypassButton_->setBounds (238, 357, 55, 96);
+    bypassButton_->setToggleState (proc.getParameter (paramOnBypass) > 0.0f, juce::dontSendNotification);
+    bypassButton_->addListener (this);
+
+    stereoOnButton_ = std::make_unique<Dalvex2StateButton> ("stereoOnButton_");
+    addAndMakeVisible (stereoOnButton_.get());
+    stereoOnButton_->setImage (decode (TavilonZD4819UpperPanelBinImg::stereo_png, TavilonZD4819UpperPanelBinImg::stereo_pngSize));
+    stereoOnButton_->setBounds (265, 63, 53, 20);
+    stereoOnButton_->setToggleState (proc.getParameter (paramStereoOn) > 0.0f, juce::dontSendNotification);
+    stereoOnButton_->addListener (this);
+
+    auto setUpLevelKnob = [this, &proc] (DalvexKnob& knob, juce::Image strip, int x, int parameter)
+    {
+        addAndMakeVisible (knob);
+        knob.setImage (strip, 101, false);
+        knob.setBounds (x, 122, 64, 64);
+        knob.setValue (proc.getParameter (parameter), juce::dontSendNotification);
+        knob.setDoubleClickReturnValue (true, 0.5);
+        knob.addListener (this);
+    };
+
+    reverbKnob_ = std::make_unique<Dalvex2msLog25Knob> ("reverbKnob_");
+    setUpLevelKnob (*reverbKnob_, decode (TavilonZD4819BinImg::reverb_png, TavilonZD4819BinImg::reverb_pngSize), 16, paramReverb);
+    toneKnob_ = std::make_unique<DalvexKnob> ("toneKnob_");
+    setUpLevelKnob (*toneKnob_, decode (TavilonZD4819BinImg::tone_png, TavilonZD4819BinImg::tone_pngSize), 92, paramTone);
+    wetLevelKnob_ = std::make_unique<DalvexKnob> ("wetLevelKnob_");
+    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize), 169, paramWetLevel);
+    dryLevelKnob_ = std::make_unique<DalvexKnob> ("dryLevelKnob_");
+    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize), 245, paramDryLevel);
+
+    // Five positions at 0, 0.25, ... 1; the labels in a column right of the knob.
+    reverbTypeKnob_ = std::make_unique<DalvexTavilonKnob> ("reverbTypeKnob_");
+    addAndMakeVisible (reverbTypeKnob_.get());
+    reverbTypeKnob_->setRange (0.0, 1.0, 0.25);
+    reverbTypeKnob_->setBounds (8, 229, 159, 136);
+    reverbTypeKnob_->setImage (decode (TavilonZD4819BinImg::type_png, TavilonZD4819BinImg::type_pngSize), 5, 0, 27, 101, 109);
+    for (int i = 0; i < numReverbTypes; ++i)
+        reverbTypeKnob_->addSelection (105, 16 * i, 54, 13, i);
+    reverbTypeKnob_->setValue (proc.getParameter (paramReverbType), juce::dontSendNotification);
+    reverbTypeKnob_->addListener (this);
+
+    // A transparent hot-spot over the product name.
+    aboutShowButton_ = std::make_unique<Dalvex2StateKickButton> ("aboutShowButton_");
+    addAndMakeVisible (aboutShowButton_.get());
+    aboutShowButton_->setBounds (15, 379, 109, 58);
+    aboutShowButton_->addListener (this);
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    // The overlays, hidden; the about picture is decoded here for its size only.
+    const auto aboutImage = decode (TavilonZD4819BinImg::about_png, TavilonZD4819BinImg::about_pngSize);
+    aboutContainer_ = std::make_unique<DalvexSplashScreen> ("aboutContainer_");
+    addChildComponent (aboutContainer_.get());
+    aboutContainer_->setBounds (0, 0, aboutImage.getWidth(), aboutImage.getHeight());
+
+    savePresetBrowser_ =
+        std::make_unique<DalvexPresetBrowser> ("savePresetBrowser_", "Save", presetRoot(), "*.tzdp", browserModeSave, browserTitleSaveAs,
+                                               buttonImageSave, buttonImageCancel, buttonImageNewFolder, &proc, presetMenu_.get());
+    addChildComponent (savePresetBrowser_.get());
+    savePresetBrowser_->needChangeParentModal (false);
+    savePresetBrowser_->setBounds (0, 0, 325, 454);
+
+    overwritePresetComponent_ = std::make_unique<DalvexOverwriteComponent> ("overwritePresetComponent_", &proc, presetMenu_.get());
+    addChildComponent (overwritePresetComponent_.get());
+    overwritePresetComponent_->needChangeParentModal (false);
+    overwritePresetComponent_->setBounds (0, 0, 325, 454);
+
+    alert_ = std::make_unique<DalvexAlertComponent> ("alert_", iconAsterisk, buttonImageOk, buttonImageCancel);
+    addChildComponent (alert_.get());
+    alert_->needChangeParentModal (false);
+    alert_->setBounds (0, 0, 325, 454);
+
+    // A save that fails is reported in the window's message box, which lies
+    // above both save dialogs.
+    savePresetBrowser_->setMessageBox (alert_.get());
+    overwritePresetComponent_->setMessageBox (alert_.get());
+
+    // The first tick fills every control, the A/B display and the preset name.
+    proc.parametersChangedFlag.store (1, relaxed);
+    proc.abChangedFlag.store (1, relaxed);
+    proc.programChangedFlag.store (1, relaxed);
+
+    presetRefreshPending = true;
+    presetRefreshCount = 0;
+
+    startTimer (timerIntervalMs);
+}
+
+TavilonZD4819AudioProcessorEditor::~TavilonZD4819AudioProcessorEditor()
+{
+    stopTimer();
+
+    // The save browser and the overwrite dialog hold pointers to the preset
+    // menu, so the menu goes last.
+    fileButton_ = nullptr;
+    presetDecButton_ = nullptr;
+    presetIncButton_ = nullptr;
+    abButton_ = nullptr;
+    abCopyButton_ = nullptr;
+    bypassButton_ = nullptr;
+    stereoOnButton_ = nullptr;
+    reverbKnob_ = nullptr;
+    toneKnob_ = nullptr;
+    wetLevelKnob_ = nullptr;
+    dryLevelKnob_ = nullptr;
+    reverbTypeKnob_ = nullptr;
+    aboutShowButton_ = nullptr;
+    aboutContainer_ = nullptr;
+    savePresetBrowser_ = nullptr;
+    overwritePresetComponent_ = nullptr;
+    alert_ = nullptr;
+    presetMenu_ = nullptr;
+
+    setLookAndFeel (nullptr);
+}
+
+TavilonZD4819AudioProcessor& TavilonZD4819AudioProcessorEditor::tavilonProcessor() const noexcept
+{
+    return static_cast<TavilonZD4819AudioProcessor&> (processor);
+}
+
+void TavilonZD4819AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const int w = backgroundImage.getWidth();
+    const int h = backgroundImage.getHeight();
+    g.drawImage (backgroundImage, 0, 0, w, h, 0, 0, w, h);
+}
+
+//==============================================================================
+// Controls
+
+void TavilonZD4819AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    int parameter = -1;
+
+    if (slider == reverbKnob_.get())
+        parameter = paramReverb;
+    else if (slider == toneKnob_.get())
+        parameter = paramTone;
+    else if (slider == wetLevelKnob_.get())
+        parameter = paramWetLevel;
+    else if (slider == dryLevelKnob_.get())
+        parameter = paramDryLevel;
+    else if (slider == reverbTypeKnob_.get())
+        parameter = paramReverbType;
+
+    if (parameter < 0)
+        return;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    tavilonProcessor().setParameterNotifyingHost (parameter, (float) slider->getValue());
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+void TavilonZD4819AudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    auto& proc = tavilonProcessor();
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    if (button == bypassButton_.get())
+        proc.setParameterNotifyingHost (paramOnBypass, button->getToggleState() ? 1.0f : 0.0f);
+    else if (button == stereoOnButton_.get())
+        proc.setParameterNotifyingHost (paramStereoOn, button->getToggleState() ? 1.0f : 0.0f);
+    else if (button == abButton_.get())
+        switchAB();
+    else if (button == abCopyButton_.get())
+        proc.copyChannel(); // from the live channel, whatever the switch shows before its first refresh
+    else if (button == presetDecButton_.get())
+    {
+        presetMenu_->previousResult();
+        loadSelectedPreset();
+    }
+    else if (button == presetIncButton_.get())
+    {
+        presetMenu_->nextResult();
+        loadSelectedPreset();
+    }
+    else if (button == fileButton_.get())
+        showFileMenu();
+    else if (button == aboutShowButton_.get())
+    {
+        aboutContainer_->setVersion (versionText);
+        aboutContainer_->show();
+    }
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+void TavilonZD4819AudioProcessorEditor::labelTextChanged (juce::Label* label)
+{
+    if (label == presetMenu_.get())
+        loadSelectedPreset();
+}
+
+void TavilonZD4819AudioProcessorEditor::switchAB()
+{
+    auto& proc = tavilonProcessor();
+    const int channel = abButton_->getToggleState() ? 1 : 0;
+
+    proc.programs[proc.getCurrentProgram()].activeChannel.store (channel, relaxed);
+    presetMenu_->setSelectedFilePath (proc.getLivePresetPath());
+    setCopyButtonImageForChannel (channel == 1);
+
+    // Makes the channel's stored values live, tells the host and raises the
+    // program and parameter flags.
+    proc.switchChannel (channel);
+}
+
+void TavilonZD4819AudioProcessorEditor::setCopyButtonImageForChannel (bool channelBLive)
+{
+    abCopyButton_->setImage (channelBLive ? decode (TavilonZD4819UpperPanelBinImg::btoa_png, TavilonZD4819UpperPanelBinImg::btoa_pngSize)
+                                          : decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize));
+}
+
+void TavilonZD4819AudioProcessorEditor::loadSelectedPreset()
+{
+    auto& proc = tavilonProcessor();
+
+    proc.setLivePresetPath (presetMenu_->getSelectedFilePath());
+    const auto path = proc.getLivePresetPath();
+
+    if (presetMenu_->readPreset (&proc, path) == presetFromNewerVersion)
+    {
+        alert_->setTitle (newerVersionMessage (path));
+        alert_->show (alertOkOnly, iconAsterisk);
+    }
+
+    // Whatever was read: the next tick refreshes the controls and the name.
+    proc.programChangedFlag.store (1, relaxed);
+    proc.parametersChangedFlag.store (1, relaxed);
+    proc.updateHostDisplay();
+}
+
+//==============================================================================
+// FILE menu
+
+juce::PopupMenu TavilonZD4819AudioProcessorEditor::createFileMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (fileMenuSavePreset, "Save Preset", true, false);
+    menu.addItem (fileMenuSavePresetAs, "Save Preset As...", true, false);
+    menu.addSeparator();
+    menu.addItem (fileMenuGoToPresetFolder, "Go to Preset Folder...", true, false);
+    menu.addSeparator();
+    menu.addItem (fileMenuUserManual, "User Manual", true, false);
+    menu.addSeparator();
+    menu.addItem (fileMenuWebsite, "Dalvex Website", true, false);
+    return menu;
+}
+
+void TavilonZD4819AudioProcessorEditor::showFileMenu()
+{
+    // The menu runs a nested message loop in which the host may close the
+    // window; nothing of it may be touched afterwards.
+    juce::Component::SafePointer<TavilonZD4819AudioProcessorEditor> safeThis (this);
+
+    const int result = createFileMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()));
+
+    if (safeThis == nullptr)
+        return;
+
+    fileMenuResult (result);
+}
+
+void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
+{
+    switch (result)
+    {
+    case fileMenuSavePreset:
+        // The confirmation writes only an existing file inside the preset
+        // folder; a live preset path from host state that leads elsewhere,
+        // or a preset never saved, is saved through the browser instead.
+        if (overwritePresetComponent_->askToOverwriteLivePreset())
+            break;
+        [[fallthrough]];
+
+    case fileMenuSavePresetAs:
+        createPresetFolder();
+        savePresetBrowser_->show();
+        break;
+
+    case fileMenuGoToPresetFolder:
+        presetRoot().startAsProcess();
+        break;
+
+    case fileMenuUserManual:
+    {
+        const auto manual = userManualFile();
+
+        if (manual.existsAsFile())
+        {
+            manual.startAsProcess();
+        }
+        else
+        {
+            alert_->setTitle (missingManualMessage (manual));
+            alert_->show (alertOkOnly, iconFrown);
+        }
+        break;
+    }
+
+    case fileMenuWebsite:
+        juce::URL (websiteAddress).launchInDefaultBrowser();
+        break;
+
+    default:
+        break;
+    }
+}
+
+void TavilonZD4819AudioProcessorEditor::createPresetFolder()
+{
+    const auto root = presetRoot();
+
+    if (!root.isDirectory())
+        root.createDirectory();
+}
+
+juce::File TavilonZD4819AudioProcessorEditor::userManualFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Audio Music Apps")
+        .getChildFile ("Dalvex")
+        .getChildFile ("User Manuals")
+        .getChildFile ("TavilonZD4819 Manual.pdf");
+}
+
+//==============================================================================
+// Synchronisation
+
+void TavilonZD4819AudioProcessorEditor::timerCallback()
+{
+    auto& proc = tavilonProcessor();
+
+    // Each flag is taken and cleared in one step, so a raise from the audio
+    // thread while the controls are being read is seen on the next tick.
+    if (proc.parametersChangedFlag.exchange (0, relaxed) != 0)
+    {
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        bypassButton_->setToggleState (proc.getParameter (paramOnBypass) > 0.0f, juce::dontSendNotification);
+        stereoOnButton_->setToggleState (proc.getParameter (paramStereoOn) > 0.0f, juce::dontSendNotification);
+
+        reverbTypeKnob_->setValue (proc.getParameter (paramReverbType), juce::dontSendNotification);
+        reverbKnob_->setValue (proc.getParameter (paramReverb), juce::dontSendNotification);
+        toneKnob_->setValue (proc.getParameter (paramTone), juce::dontSendNotification);
+        wetLevelKnob_->setValue (proc.getParameter (paramWetLevel), juce::dontSendNotification);
+        dryLevelKnob_->setValue (proc.getParameter (paramDryLevel), juce::dontSendNotification);
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+        if (proc.abChangedFlag.exchange (0, relaxed) != 0)
+        {
+            abButton_->setToggleState (proc.getLiveChannel() != 0, juce::dontSendNotification);
+            setCopyButtonImageForChannel (abButton_->getToggleState());
+        }
+
+        // A parameter change that comes without a program change marks the name.
+        if (proc.programChangedFlag.exchange (0, relaxed) != 0)
+        {
+            presetRefreshPending = true;
+            presetRefreshCount = 0;
+        }
+        else
+        {
+            presetMenu_->setPresetHasChanged();
+        }
+    }
+
+    // Three refreshes of the preset name on consecutive ticks after each program change.
+    if (presetRefreshPending && presetRefreshCount <= 2)
+    {
+        presetMenu_->setSelectedFilePath (proc.getLivePresetPath());
+        presetMenu_->compareAndMarkPreset (&proc);
+        ++presetRefreshCount;
+    }
+}

@@ -1,0 +1,328 @@
+#include "WindowTestSupport.h"
+
+#include "DalvexAlertComponent.h"
+#include "DalvexPresetMenu.h"
+#include "DalvexSplashScreen.h"
+#include "TavilonZD4819UpperPanelBinImg.h"
+
+#include <map>
+
+using namespace windowtest;
+
+namespace
+{
+const Values defaults{1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+const Values setB{0.0f, 0.5f, 1.0f, 0.8f, 0.7f, 0.6f, 0.1f};
+
+juce::Image copyStrip (bool bLive)
+{
+    return bLive ? juce::ImageFileFormat::loadFrom (TavilonZD4819UpperPanelBinImg::btoa_png,
+                                                    (size_t) TavilonZD4819UpperPanelBinImg::btoa_pngSize)
+                 : juce::ImageFileFormat::loadFrom (TavilonZD4819UpperPanelBinImg::atob_png,
+                                                    (size_t) TavilonZD4819UpperPanelBinImg::atob_pngSize);
+}
+
+std::vector<std::pair<int, float>> allOf (const Values& v)
+{
+    std::vector<std::pair<int, float>> changes;
+    for (int i = 0; i < numParameters; ++i)
+        changes.emplace_back (i, v[(size_t) i]);
+    return changes;
+}
+
+using WindowControls = WindowTest;
+} // namespace
+
+TEST_F (WindowControls, KnobDragsAndDoubleClicksReachTheirParameter)
+{
+    struct Case
+    {
+        const char* name;
+        int parameter;
+        juce::Point<float> grip; // a point on the drawn knob
+        bool returnsToCentre;
+    };
+
+    const Case cases[]{
+        {"reverbKnob_", paramReverb, {32, 32}, true},          {"toneKnob_", paramTone, {32, 32}, true},
+        {"wetLevelKnob_", paramWetLevel, {32, 32}, true},      {"dryLevelKnob_", paramDryLevel, {32, 32}, true},
+        {"reverbTypeKnob_", paramReverbType, {50, 80}, false},
+    };
+
+    for (int i = paramReverb; i <= paramDryLevel; ++i)
+        processor->setParameter (i, 0.2f);
+
+    openWindow();
+    tick();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& knob = child<juce::Slider> (c.name);
+        const double before = knob.getValue();
+        host.clear();
+
+        const auto to = c.grip.translated (0.0f, -100.0f);
+        knob.mouseDown (mouseEvent (knob, c.grip, c.grip));
+        knob.mouseDrag (mouseEvent (knob, to, c.grip));
+        knob.mouseUp (mouseEvent (knob, to, c.grip));
+
+        ASSERT_FALSE (host.changes.empty());
+        EXPECT_GT (knob.getValue(), before);
+        for (const auto& change : host.changes)
+            EXPECT_EQ (change.first, c.parameter);
+        EXPECT_EQ (host.changes.back().second, (float) knob.getValue());
+        EXPECT_EQ (liveValues()[(size_t) c.parameter], (float) knob.getValue());
+
+        host.clear();
+        knob.mouseDoubleClick (mouseEvent (knob, c.grip, c.grip, 2));
+
+        if (c.returnsToCentre)
+        {
+            EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>>{{c.parameter, 0.5f}}));
+            EXPECT_EQ (liveValues()[(size_t) c.parameter], 0.5f);
+        }
+        else
+        {
+            EXPECT_TRUE (host.changes.empty());
+        }
+    }
+
+    EXPECT_EQ (host.displayUpdates, 0);
+
+    // The next tick re-reads the values and marks the preset as changed.
+    tick();
+    EXPECT_EQ (presetName(), "Init*");
+}
+
+TEST_F (WindowControls, TypeLabelClickSelectsItsType)
+{
+    openWindow();
+    tick();
+
+    auto& selector = child<juce::Slider> ("reverbTypeKnob_");
+    const juce::Point<float> spring (105.0f + 27.0f, 16.0f * 3.0f + 6.0f); // the fourth label
+    selector.mouseDown (mouseEvent (selector, spring, spring));
+    selector.mouseUp (mouseEvent (selector, spring, spring));
+    deliverPostedMessages();
+
+    EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>>{{paramReverbType, 0.75f}}));
+}
+
+TEST_F (WindowControls, SwitchesSendOneOrZero)
+{
+    openWindow();
+    tick();
+
+    click (child<juce::Button> ("bypassButton_"));
+    click (child<juce::Button> ("stereoOnButton_"));
+    click (child<juce::Button> ("bypassButton_"));
+
+    EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>>{{paramOnBypass, 0.0f}, {paramStereoOn, 1.0f}, {paramOnBypass, 1.0f}}));
+    EXPECT_EQ (liveValues()[paramStereoOn], 1.0f);
+}
+
+TEST_F (WindowControls, ABSwitchMakesTheOtherSetLiveAndTellsTheHost)
+{
+    writePreset ("B.tzdp", setB);
+    setChannel (0, 1, setB, "B.tzdp");
+
+    openWindow();
+    ticks (3);
+    host.clear();
+
+    auto& ab = child<juce::Button> ("abButton_");
+    auto& copy = child<juce::Component> ("abCopyButton_");
+
+    click (ab);
+    EXPECT_EQ (processor->getLiveChannel(), 1);
+    EXPECT_EQ (host.changes, allOf (setB));
+    EXPECT_EQ (host.displayUpdates, 1);
+    EXPECT_EQ (liveValues(), setB);
+    EXPECT_EQ (processor->liveParams[paramReverb].load(), setB[paramReverb]);
+    EXPECT_EQ (presetName(), "B");
+    EXPECT_TRUE (showsFrame (paint (copy), copyStrip (true), 0));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
+
+    tick();
+    EXPECT_EQ (child<juce::Slider> ("reverbKnob_").getValue(), (double) setB[paramReverb]);
+    EXPECT_TRUE (ab.getToggleState());
+    EXPECT_EQ (presetName(), "B"); // the file holds the live values
+
+    host.clear();
+    click (ab);
+    EXPECT_EQ (processor->getLiveChannel(), 0);
+    EXPECT_EQ (host.changes, allOf (defaults));
+    EXPECT_EQ (presetName(), "Init*"); // no Init.tzdp on disk
+    EXPECT_TRUE (showsFrame (paint (copy), copyStrip (false), 0));
+}
+
+TEST_F (WindowControls, ABCopyBeforeTheFirstTickCopiesTheLiveChannel)
+{
+    // Channel B is live, but the switch shows A until the first tick.
+    setChannel (0, 1, setB, "B.tzdp");
+    processor->programs[0].activeChannel = 1;
+
+    openWindow();
+    ASSERT_FALSE (child<juce::Button> ("abButton_").getToggleState());
+
+    click (child<juce::Button> ("abCopyButton_"));
+
+    EXPECT_EQ (storedValues (0, 0), setB);
+    EXPECT_EQ (storedValues (0, 1), setB);
+    EXPECT_EQ (processor->programs[0].presetPath[0], "Init.tzdp");
+    EXPECT_EQ (processor->programs[0].presetPath[1], "B.tzdp");
+    EXPECT_TRUE (host.changes.empty());
+    EXPECT_EQ (host.displayUpdates, 0);
+}
+
+TEST_F (WindowControls, ABCopyWhileALiveCopiesAOntoBQuietly)
+{
+    setChannel (0, 1, setB, "B.tzdp");
+
+    openWindow();
+    tick();
+    host.clear();
+
+    click (child<juce::Button> ("abCopyButton_"));
+
+    EXPECT_EQ (storedValues (0, 1), defaults);
+    EXPECT_EQ (storedValues (0, 0), defaults);
+    EXPECT_EQ (processor->programs[0].presetPath[1], "B.tzdp");
+    EXPECT_TRUE (host.changes.empty());
+    EXPECT_EQ (host.displayUpdates, 0);
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+}
+
+TEST_F (WindowControls, PreviousAndNextLoadPresetsAndWrapAround)
+{
+    const std::map<juce::String, Values> presets{
+        {"A.tzdp", {1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f}},
+        {"B.tzdp", {1.0f, 0.25f, 1.0f, 0.2f, 0.2f, 0.2f, 0.2f}},
+        {"C.tzdp", {0.0f, 0.5f, 0.0f, 0.3f, 0.3f, 0.3f, 0.3f}},
+    };
+    for (const auto& [path, values] : presets)
+        writePreset (path, values);
+    processor->setLivePresetPath ("A.tzdp");
+
+    openWindow();
+    ticks (3);
+
+    // The menu lists files in the file system's order; the buttons step
+    // through that order, wrapping at both ends.
+    auto& menu = child<DalvexPresetMenu> ("presetMenu_");
+    ASSERT_EQ (menu.getNumOfFiles(), 3);
+    const int start = menu.getSelectedFileIndex();
+
+    struct Step
+    {
+        const char* button;
+        int index; // item number selected afterwards
+    };
+
+    const auto wrap = [] (int n) { return (n + 2) % 3 + 1; }; // item numbers run 1 to 3
+    for (const auto& step : {Step{"presetIncButton_", wrap (start + 1)}, Step{"presetIncButton_", wrap (start + 2)},
+                             Step{"presetIncButton_", wrap (start + 3)}, Step{"presetDecButton_", wrap (start + 2)}})
+    {
+        SCOPED_TRACE (step.button + juce::String (" to ") + juce::String (step.index));
+        host.clear();
+        click (child<juce::Button> (step.button));
+
+        ASSERT_EQ (menu.getSelectedFileIndex(), step.index);
+        const auto path = menu.getSelectedFilePath();
+        ASSERT_EQ (presets.count (path), 1u) << path;
+        const auto expected = asRead (presets.at (path));
+
+        EXPECT_EQ (processor->getLivePresetPath(), path);
+        EXPECT_EQ (liveValues(), expected);
+        EXPECT_EQ (host.changes, allOf (expected));
+        EXPECT_GE (host.displayUpdates, 1);
+        EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
+
+        tick();
+        EXPECT_EQ (presetName(), root.getChildFile (path).getFileNameWithoutExtension());
+    }
+
+    EXPECT_FALSE (child<juce::Component> ("alert_").isVisible());
+}
+
+TEST_F (WindowControls, MenuChoiceLoadsAndReportsANewerVersion)
+{
+    const Values other{0.0f, 1.0f, 1.0f, 0.9f, 0.9f, 0.9f, 0.9f};
+    const Values newer{1.0f, 0.75f, 0.0f, 0.4f, 0.4f, 0.4f, 0.4f};
+    writePreset ("Foreign.tzdp", other, "com.example.Other");
+    writePreset ("Later/Newer.tzdp", newer, productIdentifier, "1.5");
+
+    openWindow();
+    ticks (3);
+
+    auto& menu = child<DalvexPresetMenu> ("presetMenu_");
+    auto& alert = child<DalvexAlertComponent> ("alert_");
+
+    auto choose = [&menu] (const juce::String& fileName)
+    {
+        const auto popup = menu.createPopupMenu();
+        std::function<int (const juce::PopupMenu&)> find = [&] (const juce::PopupMenu& m)
+        {
+            for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (item.subMenu != nullptr)
+                {
+                    if (const int id = find (*item.subMenu))
+                        return id;
+                }
+                else if (item.text == fileName)
+                {
+                    return item.itemID;
+                }
+            }
+            return 0;
+        };
+        const int id = find (popup);
+        ASSERT_NE (id, 0) << fileName;
+        menu.menuItemChosen (id);
+    };
+
+    // Another product's preset: nothing applied and no message, but the name follows.
+    choose ("Foreign.tzdp");
+    EXPECT_EQ (processor->getLivePresetPath(), "Foreign.tzdp");
+    EXPECT_EQ (liveValues(), defaults);
+    EXPECT_FALSE (alert.isVisible());
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
+    tick();
+    EXPECT_EQ (presetName(), "Foreign*");
+
+    // A newer version's preset: applied, then reported.
+    choose ("Newer.tzdp");
+    EXPECT_EQ (processor->getLivePresetPath(), "Later/Newer.tzdp");
+    EXPECT_EQ (liveValues(), asRead (newer));
+    ASSERT_TRUE (alert.isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert);
+    EXPECT_EQ (messageOf (alert), "\"Later/Newer.tzdp\"\nwas made using a newer version of Tavilon ZD4819.\n"
+                                  "To use this preset correctly, please install the newest version from: "
+                                  "https://www.dalvex.example/downloads");
+    for (auto* c : alert.getChildren())
+    {
+        if (c->getName() == "CANCEL")
+        {
+            EXPECT_FALSE (c->isVisible());
+        }
+    }
+}
+
+TEST_F (WindowControls, AboutHotSpotOpensTheAboutBoxWithTheVersion)
+{
+    openWindow();
+    click (child<juce::Button> ("aboutShowButton_"));
+
+    auto& about = child<DalvexSplashScreen> ("aboutContainer_");
+    EXPECT_TRUE (about.isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &about);
+
+    juce::String version;
+    for (auto* c : about.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (c))
+            version = label->getText();
+    EXPECT_EQ (version, "1.0.0 (64bit)");
+}

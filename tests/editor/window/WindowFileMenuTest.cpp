@@ -1,0 +1,290 @@
+#include "WindowTestSupport.h"
+
+#include "DalvexAlertComponent.h"
+#include "DalvexOverwriteComponent.h"
+#include "DalvexPresetBrowser.h"
+
+#include <thread>
+
+using namespace windowtest;
+
+namespace
+{
+using Editor = TavilonZD4819AudioProcessorEditor;
+
+const Values defaults{1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+
+class WindowFileMenu : public WindowTest
+{
+protected:
+    DalvexOverwriteComponent& overwrite() const { return child<DalvexOverwriteComponent> ("overwritePresetComponent_"); }
+    juce::Component& browser() const { return child<juce::Component> ("savePresetBrowser_"); }
+    DalvexAlertComponent& alert() const { return child<DalvexAlertComponent> ("alert_"); }
+
+    static juce::Button& buttonOf (const juce::Component& box, const juce::String& name)
+    {
+        for (auto* c : box.getChildren())
+            if (c->getName() == name)
+                if (auto* b = dynamic_cast<juce::Button*> (c))
+                    return *b;
+        ADD_FAILURE() << "no button " << name;
+        throw std::runtime_error ("missing button");
+    }
+
+    static bool cancelShown (const juce::Component& box)
+    {
+        for (auto* c : box.getChildren())
+            if (c->getName() == "CANCEL")
+                return c->isVisible();
+        return false;
+    }
+
+    // Closes every overlay, as their own buttons would.
+    void closeOverlays()
+    {
+        for (auto* c : editor->getChildren())
+            if (c->getBounds() == editor->getLocalBounds())
+            {
+                c->exitModalState (0);
+                c->setVisible (false);
+            }
+    }
+};
+
+// A file-opening helper on PATH that records what it is asked to open, in
+// place of the desktop's xdg-open (which JUCE runs for documents, folders and
+// web addresses on Linux).
+class WindowFileMenuOpening : public WindowFileMenu
+{
+protected:
+    juce::File record;
+
+    void SetUp() override
+    {
+        WindowFileMenu::SetUp();
+
+        const auto bin = home.getChildFile ("fakebin");
+        record = home.getChildFile ("opened.txt");
+        ASSERT_TRUE (
+            makeFile (bin.getChildFile ("xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.getFullPathName() + "'\nexit 0\n"));
+        ASSERT_TRUE (bin.getChildFile ("xdg-open").setExecutePermission (true));
+
+        if (const char* old = std::getenv ("PATH"))
+            savedPath = old;
+        ::setenv ("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        ::setenv ("PATH", savedPath.toRawUTF8(), 1);
+        WindowFileMenu::TearDown();
+    }
+
+    // What the helper was asked to open, once it has written a whole line;
+    // gives up after ten seconds.
+    juce::String waitForOpened() const
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            const auto text = record.loadFileAsString();
+            if (text.endsWithChar ('\n'))
+                return text.trimEnd();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        return "<nothing opened>";
+    }
+
+private:
+    juce::String savedPath;
+};
+
+std::string describe (const juce::PopupMenu& menu)
+{
+    std::string out;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (!out.empty())
+            out += " | ";
+        if (item.isSeparator)
+            out += "---";
+        else
+            out += std::to_string (item.itemID) + " " + item.text.toStdString() + (item.isEnabled ? "" : " (disabled)") +
+                   (item.isTicked ? " (ticked)" : "") + (item.subMenu != nullptr ? " (sub-menu)" : "");
+    }
+    return out;
+}
+} // namespace
+
+TEST_F (WindowFileMenu, MenuItemsInDisplayOrder)
+{
+    EXPECT_EQ (describe (Editor::createFileMenu()),
+               "1 Save Preset | 2 Save Preset As... | --- | 3 Go to Preset Folder... | --- | 4 User Manual | --- | "
+               "5 Dalvex Website");
+}
+
+TEST_F (WindowFileMenu, DismissedOrUnknownResultDoesNothing)
+{
+    openWindow();
+    tick();
+
+    for (int result : {0, -1, 6, 100})
+    {
+        editor->fileMenuResult (result);
+
+        for (auto* c : editor->getChildren())
+        {
+            if (c->getBounds() == editor->getLocalBounds())
+            {
+                EXPECT_FALSE (c->isVisible()) << result << " " << c->getName();
+            }
+        }
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+
+    EXPECT_TRUE (host.changes.empty());
+}
+
+TEST_F (WindowFileMenu, SavePresetAsksBeforeOverwritingTheLivePresetFile)
+{
+    const auto file = writePreset ("Sub/Mine.tzdp", defaults);
+    processor->setLivePresetPath ("Sub/Mine.tzdp");
+    processor->setParameter (paramTone, 0.25f);
+
+    openWindow();
+    tick();
+
+    editor->fileMenuResult (Editor::fileMenuSavePreset);
+
+    ASSERT_TRUE (overwrite().isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &overwrite());
+    EXPECT_FALSE (browser().isVisible());
+    EXPECT_EQ (overwrite().targetFile, file);
+    EXPECT_EQ (messageOf (overwrite()), "Are you sure you want to overwrite this preset?\n\n\"Sub/Mine.tzdp\"");
+    EXPECT_TRUE (cancelShown (overwrite()));
+
+    // CANCEL writes nothing; OK writes the live set over the file.
+    const auto before = file.loadFileAsString();
+    click (buttonOf (overwrite(), "CANCEL"));
+    EXPECT_FALSE (overwrite().isVisible());
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    editor->fileMenuResult (Editor::fileMenuSavePreset);
+    click (buttonOf (overwrite(), "OK"));
+    EXPECT_FALSE (overwrite().isVisible());
+    EXPECT_FALSE (alert().isVisible());
+    EXPECT_TRUE (file.loadFileAsString().contains ("<Value property=\"tone\" type=\"number\">0.25000</Value>"));
+    EXPECT_EQ (processor->getLivePresetPath(), "Sub/Mine.tzdp");
+    EXPECT_EQ (presetName(), "Mine");
+}
+
+TEST_F (WindowFileMenu, SavePresetWithoutAFileOpensTheBrowserInANewPresetFolder)
+{
+    ASSERT_TRUE (root.getParentDirectory().deleteRecursively());
+    openWindow();
+    tick();
+
+    editor->fileMenuResult (Editor::fileMenuSavePreset); // "Init.tzdp" was never saved
+
+    EXPECT_TRUE (root.isDirectory());
+    EXPECT_TRUE (browser().isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &browser());
+    EXPECT_FALSE (overwrite().isVisible());
+}
+
+TEST_F (WindowFileMenu, SavePresetAsOpensTheBrowser)
+{
+    writePreset ("Init.tzdp", defaults); // an existing live file makes no difference here
+    openWindow();
+
+    editor->fileMenuResult (Editor::fileMenuSavePresetAs);
+
+    EXPECT_TRUE (browser().isVisible());
+    EXPECT_FALSE (overwrite().isVisible());
+}
+
+TEST_F (WindowFileMenu, SavePresetNeverOverwritesAFileOutsideThePresetFolder)
+{
+    // Live preset paths as a host's saved state may carry them.
+    const auto outside = home.getChildFile ("outside.tzdp");
+    ASSERT_TRUE (makeFile (outside, "keep"));
+    ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Link.tzdp"), true));
+
+    openWindow();
+    tick();
+
+    for (const auto& path : {juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Link.tzdp"),
+                             juce::String ("~/outside.tzdp"), juce::String()})
+    {
+        SCOPED_TRACE (path);
+        processor->setLivePresetPath (path);
+
+        editor->fileMenuResult (Editor::fileMenuSavePreset);
+
+        EXPECT_FALSE (overwrite().isVisible());
+        EXPECT_TRUE (browser().isVisible());
+        EXPECT_EQ (outside.loadFileAsString(), "keep");
+        closeOverlays();
+    }
+}
+
+TEST_F (WindowFileMenu, FailedSaveIsShownInTheWindowMessageBox)
+{
+    const auto file = writePreset ("Mine.tzdp", defaults);
+    processor->setLivePresetPath ("Mine.tzdp");
+    openWindow();
+    tick();
+
+    editor->fileMenuResult (Editor::fileMenuSavePreset);
+    ASSERT_TRUE (overwrite().isVisible());
+
+    // The file turns into a folder before the user confirms.
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.createDirectory().wasOk());
+    click (buttonOf (overwrite(), "OK"));
+
+    EXPECT_FALSE (overwrite().isVisible());
+    ASSERT_TRUE (alert().isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert());
+    EXPECT_TRUE (messageOf (alert()).startsWith (DalvexOverwriteComponent::saveFailedText));
+    EXPECT_TRUE (file.isDirectory());
+}
+
+TEST_F (WindowFileMenu, MissingUserManualNamesItsFullPath)
+{
+    openWindow();
+
+    editor->fileMenuResult (Editor::fileMenuUserManual);
+
+    ASSERT_TRUE (alert().isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert());
+    EXPECT_EQ (messageOf (alert()), "User manual on: \"" + home.getFullPathName() +
+                                        "/Musik/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\"" + " is not available.");
+    EXPECT_FALSE (cancelShown (alert()));
+}
+
+TEST_F (WindowFileMenuOpening, PresetFolderOpensInTheFileManager)
+{
+    openWindow();
+    editor->fileMenuResult (Editor::fileMenuGoToPresetFolder);
+    EXPECT_EQ (waitForOpened(), root.getFullPathName());
+}
+
+TEST_F (WindowFileMenuOpening, UserManualOpensWithItsApplication)
+{
+    const auto manual = Editor::userManualFile();
+    ASSERT_TRUE (makeFile (manual, "%PDF-1.4"));
+
+    openWindow();
+    editor->fileMenuResult (Editor::fileMenuUserManual);
+
+    EXPECT_EQ (waitForOpened(), manual.getFullPathName());
+    EXPECT_FALSE (alert().isVisible());
+}
+
+TEST_F (WindowFileMenuOpening, WebsiteOpensInTheBrowser)
+{
+    openWindow();
+    editor->fileMenuResult (Editor::fileMenuWebsite);
+    EXPECT_EQ (waitForOpened(), "https://www.dalvex.example");
+}

@@ -1,0 +1,49 @@
+#include "WindowCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+juce::Image captureWindow (unsigned long window)
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    juce::Image result;
+    XWindowAttributes attributes{};
+
+    if (XGetWindowAttributes (display, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable)
+    {
+        if (XImage* image =
+                XGetImage (display, (Window) window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap))
+        {
+            auto channel = [] (unsigned long pixel, unsigned long mask)
+            {
+                int shift = 0;
+                while (mask != 0 && (mask & 1) == 0)
+                {
+                    mask >>= 1;
+                    ++shift;
+                }
+                return (juce::uint8) (((pixel >> shift) & mask) * 255 / (mask != 0 ? mask : 1));
+            };
+
+            result = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                {
+                    const auto pixel = XGetPixel (image, x, y);
+                    result.setPixelAt (x, y,
+                                       juce::Colour (channel (pixel, image->red_mask), channel (pixel, image->green_mask),
+                                                     channel (pixel, image->blue_mask)));
+                }
+
+            XDestroyImage (image);
+        }
+    }
+
+    XCloseDisplay (display);
+    return result;
+}
