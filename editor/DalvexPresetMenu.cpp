@@ -7,25 +7,6 @@
 
 namespace
 {
-// Parses a preset file from its own bytes only. Parsing from the file itself
-// (juce::XmlDocument (File)) would let a DOCTYPE or entity naming another
-// file pull that file in, from anywhere on the disk.
-std::unique_ptr<juce::XmlElement> loadPresetDocument (const juce::File& file)
-{
-    // A FIFO or device reads as size 0 and is never opened: it could block.
-    const auto size = file.getSize();
-    if (! file.existsAsFile() || size <= 0 || size > DalvexPresetMenu::maxPresetFileSize)
-        return {};
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) DalvexPresetMenu::maxPresetFileSize);
-    return juce::parseXML (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
-}
-
 // Writes text beside target under a name the preset menu never lists (hidden,
 // ".tmp"), checks that every byte arrived, then renames it over target.
 // rename() replaces the target in one step: a failure at any point leaves
@@ -108,7 +89,7 @@ void DalvexPresetMenu::compareAndMarkPreset (TavilonZD4819AudioProcessor* proces
     if (! file.existsAsFile())
         return;
 
-    if (processor->comparePreset (loadPresetDocument (file)))
+    if (processor->comparePreset (parsePresetFile (file)))
         setPresetHasChanged();
 }
 
@@ -121,7 +102,7 @@ int DalvexPresetMenu::readPreset (TavilonZD4819AudioProcessor* processor, juce::
     if (! file.existsAsFile())
         return presetNotADocument;
 
-    return processor->readPreset (loadPresetDocument (file), true);
+    return processor->readPreset (parsePresetFile (file), true);
 }
 
 bool DalvexPresetMenu::writePreset (TavilonZD4819AudioProcessor* processor, juce::String path)

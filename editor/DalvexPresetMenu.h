@@ -42,10 +42,6 @@ public:
     void setMarkedAsChange (bool isMarked) noexcept { markedAsChanged = isMarked; }
     bool isMarkedAsChanged() const noexcept { return markedAsChanged; }
 
-    // Largest preset file read; presets are well under a kilobyte, and a huge
-    // or endless file must not stall the message thread.
-    static constexpr juce::int64 maxPresetFileSize = 1 << 20;
-
 private:
     struct PresetLocation
     {
