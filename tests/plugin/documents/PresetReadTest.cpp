@@ -22,6 +22,10 @@ struct StatusCase
 
 TEST_F (DocumentTest, ReadPresetStatuses)
 {
+    // A bank document is not a preset file: its Properties children are
+    // Presets, which name no parameter, so nothing applies.
+    const auto bank = processor.writePreset (false).toString();
+
     const StatusCase cases[] {
         { "not XML", "this is not a document", true, presetNotADocument, false },
         { "another root", "<patch><Properties deviceProductID=\"com.dalvex.TavilonZD4819\">" + someValues + "</Properties></patch>", true, presetNotADocument, false },
@@ -33,21 +37,15 @@ TEST_F (DocumentTest, ReadPresetStatuses)
         { "version 2.0.0", presetDocument (someValues, productIdentifier, " presetVersion=\"2.0.0\""), true, presetFromNewerVersion, true },
         { "version 1.0", presetDocument (someValues), true, presetLoaded, true },
         { "no version", presetDocument (someValues, productIdentifier, ""), true, presetLoaded, true },
-        { "bank read as a file", juce::String(), true, presetLoaded, false },   // filled below
+        { "bank read as a file", bank, true, presetNotADocument, false },
         { "file read as a bank", presetDocument (someValues), false, presetBankForm, false },
         { "bank with wrong root", "<bank/>", false, presetBankForm, false },
     };
 
-    for (auto c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         TavilonZD4819AudioProcessor fresh;
-        if (c.text.isEmpty())
-        {
-            // A bank document is not a preset file: its Properties children are Presets.
-            c.text = fresh.writePreset (false).toString();
-            c.status = presetNotADocument;
-        }
         const ProcessorState before (fresh);
         const int status = fresh.readPreset (parse (c.text), c.asPresetFile);
         fresh.stopTimer();
