@@ -5,6 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "PresetRoot.h"
+#include "TemporaryHome.h"
+
+#include <memory>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,52 +25,21 @@ protected:
 
     void SetUp() override
     {
-        if (const char* old = std::getenv ("HOME"))
-        {
-            hadHome = true;
-            savedHome = old;
-        }
-
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tavilon-dialogs-home", "", false);
-        ASSERT_TRUE (home.createDirectory().wasOk());
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-        ASSERT_TRUE (home.getChildFile ("Musik").createDirectory().wasOk());
-        ASSERT_TRUE (makeFile (home.getChildFile (".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"));
+        temporaryHome = std::make_unique<TemporaryHome> ("tavilon-dialogs-home");
+        home = temporaryHome->getFolder();
+        ASSERT_TRUE (temporaryHome->isReady());
         ASSERT_EQ (presetRoot(), home.getChildFile ("Musik/Audio Music Apps/Dalvex/Presets/TavilonZD4819"));
     }
 
     void TearDown() override
     {
-        if (hadHome)
-            ::setenv ("HOME", savedHome.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-        home.deleteRecursively();
+        temporaryHome.reset();
     }
 
-    static bool makeFile (const juce::File& file, const juce::String& text = "x")
-    {
-        return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, nullptr);
-    }
 
 private:
-    bool hadHome = false;
-    juce::String savedHome;
+    std::unique_ptr<TemporaryHome> temporaryHome;
 };
-
-// Runs the message loop until every message posted so far (button clicks
-// from triggerClick, for instance) has been delivered: messages arrive in
-// order, so the marker posted last arrives last.
-inline void deliverPostedMessages()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-
-    while (! delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-}
 
 // Waits until the browser's background thread has listed its folder.
 inline void waitForListing (juce::FileBrowserComponent& browser)

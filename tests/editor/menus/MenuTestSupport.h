@@ -5,6 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "PresetRoot.h"
+#include "TemporaryHome.h"
+
+#include <memory>
 
 #include <cstdlib>
 #include <string>
@@ -23,19 +26,9 @@ protected:
 
     void SetUp() override
     {
-        if (const char* old = std::getenv ("HOME"))
-        {
-            hadHome = true;
-            savedHome = old;
-        }
-
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tavilon-menus-home", "", false);
-        ASSERT_TRUE (home.createDirectory().wasOk());
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-        ASSERT_TRUE (home.getChildFile ("Musik").createDirectory().wasOk());
-        ASSERT_TRUE (makeFile (home.getChildFile (".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"));
+        temporaryHome = std::make_unique<TemporaryHome> ("tavilon-menus-home");
+        home = temporaryHome->getFolder();
+        ASSERT_TRUE (temporaryHome->isReady());
 
         root = presetRoot();
         ASSERT_TRUE (root.createDirectory().wasOk());
@@ -43,17 +36,9 @@ protected:
 
     void TearDown() override
     {
-        if (hadHome)
-            ::setenv ("HOME", savedHome.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-        home.deleteRecursively();
+        temporaryHome.reset();
     }
 
-    static bool makeFile (const juce::File& file, const juce::String& text = "x")
-    {
-        return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, nullptr);
-    }
 
     juce::File addFile (const juce::String& relPath, const juce::String& text = "x") const
     {
@@ -63,8 +48,7 @@ protected:
     }
 
 private:
-    bool hadHome = false;
-    juce::String savedHome;
+    std::unique_ptr<TemporaryHome> temporaryHome;
 };
 
 // A menu as text: items as "name=number" ("+" when ticked), sub-menus as

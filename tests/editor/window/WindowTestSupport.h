@@ -8,6 +8,7 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
+#include "TemporaryHome.h"
 
 #include <array>
 #include <cmath>
@@ -55,18 +56,9 @@ protected:
 
     void SetUp() override
     {
-        if (const char* old = std::getenv ("HOME"))
-        {
-            hadHome = true;
-            savedHome = old;
-        }
-
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavilon-window-home", "", false);
-        ASSERT_TRUE (home.createDirectory().wasOk());
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-        ASSERT_TRUE (home.getChildFile ("Musik").createDirectory().wasOk());
-        ASSERT_TRUE (makeFile (home.getChildFile (".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"));
+        temporaryHome = std::make_unique<TemporaryHome> ("tavilon-window-home");
+        home = temporaryHome->getFolder();
+        ASSERT_TRUE (temporaryHome->isReady());
 
         root = presetRoot();
         ASSERT_EQ (root, home.getChildFile ("Musik/Audio Music Apps/Dalvex/Presets/TavilonZD4819"));
@@ -85,12 +77,7 @@ protected:
 
         processor = nullptr;
 
-        if (hadHome)
-            ::setenv ("HOME", savedHome.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        home.deleteRecursively();
+        temporaryHome.reset();
     }
 
     // Opens the window as the host does and stops its timer.
@@ -204,31 +191,14 @@ protected:
         return v;
     }
 
-    static bool makeFile (const juce::File& file, const juce::String& text = "x")
-    {
-        return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, nullptr);
-    }
-
     std::array<std::uint8_t, 3> flags() const
     {
         return {processor->parametersChangedFlag.load(), processor->programChangedFlag.load(), processor->abChangedFlag.load()};
     }
 
 private:
-    bool hadHome = false;
-    juce::String savedHome;
+    std::unique_ptr<TemporaryHome> temporaryHome;
 };
-
-// Runs the message loop until every message posted so far (button clicks
-// from triggerClick, for instance) has been delivered.
-inline void deliverPostedMessages()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-
-    while (!delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-}
 
 // Clicks a button as the user would; toggle buttons flip before the listeners run.
 inline void click (juce::Button& button)

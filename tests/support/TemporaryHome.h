@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+// Writes text to file, creating its folder first.
+inline bool makeFile (const juce::File& file, const juce::String& text = "x")
+{
+    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, nullptr);
+}
+
+// Points HOME at a fresh temporary folder for the lifetime of the object, so
+// that presetRoot() and the user manual lie in a tree of the test's own. JUCE
+// reads HOME on every call and finds the music folder through
+// ~/.config/user-dirs.dirs (XDG_MUSIC_DIR), here ~/Musik. The previous HOME
+// comes back and the tree is deleted on destruction.
+class TemporaryHome
+{
+public:
+    explicit TemporaryHome (const juce::String& prefix)
+    {
+        if (const char* old = std::getenv ("HOME"))
+        {
+            hadHome = true;
+            savedHome = old;
+        }
+
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, "", false);
+        ready = home.createDirectory().wasOk();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        ready = ready && home.getChildFile ("Musik").createDirectory().wasOk()
+                && makeFile (home.getChildFile (".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+    }
+
+    ~TemporaryHome()
+    {
+        if (hadHome)
+            ::setenv ("HOME", savedHome.toRawUTF8(), 1);
+        else
+            ::unsetenv ("HOME");
+        home.deleteRecursively();
+    }
+
+    const juce::File& getFolder() const noexcept { return home; }
+    bool isReady() const noexcept { return ready; }
+
+private:
+    juce::File home;
+    bool ready = false;
+    bool hadHome = false;
+    juce::String savedHome;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
+};
+
+// Runs the message loop until every message posted so far (button clicks
+// from triggerClick, for instance) has been delivered: messages arrive in
+// order, so the marker posted last arrives last.
+inline void deliverPostedMessages()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+
+    while (! delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
