@@ -6,6 +6,12 @@
 
 // Audio path: preparation, processing, the on/off ramp and the type crossfade.
 //
+// Nothing here waits on the audio thread: processBlock and setParameter take
+// no lock, allocate nothing and make no system call. The processor's timer
+// ticks on the message thread for the processor's whole life; the audio side
+// only raises atomic counts and flags that the ticks read (type changes, the
+// models' pending arrangement messages).
+//
 // The type switch is prepared on the message thread and handed to the audio
 // thread without a lock. The timer never touches a model the audio thread may
 // be running: it announces the switch (targetType, then typeChangePending),
@@ -26,9 +32,6 @@ constexpr int minimumScratchSamples = 16384;
 
 // Rate used when a host reports none that is usable (zero, negative, not a number).
 constexpr double fallbackSampleRate = 44100.0;
-
-// The timer's poll interval while a running block or crossfade must end first.
-constexpr int typeRetryIntervalMs = 10;
 
 void copySamples (const float* from, float* to, int numSamples) noexcept
 {
@@ -384,28 +387,59 @@ void TavilonZD4819AudioProcessor::applyBypassRamp (float* left, float* right, in
 }
 
 //==============================================================================
-// Type switch, on the message thread
+// The timer, on the message thread
 
 void TavilonZD4819AudioProcessor::timerCallback()
+{
+    onTimerTick (juce::Time::getMillisecondCounterHiRes());
+}
+
+void TavilonZD4819AudioProcessor::onTimerTick (double nowMs)
+{
+    // A run of type changes leads to one switch, typeChangeDelayMs after the
+    // tick that saw the last of them.
+    const auto changes = typeChangeCount.load (std::memory_order_acquire);
+    if (changes != typeChangeCountSeen)
+    {
+        typeChangeCountSeen = changes;
+        typeChangeSeenAtMs = nowMs;
+        typeSwitchWaiting = true;
+    }
+
+    if (typeSwitchWaiting && nowMs - typeChangeSeenAtMs >= typeChangeDelayMs)
+        typeSwitchWaiting = ! switchType();
+
+    // Last, so that the incoming model's own announcement goes out in this tick.
+    sendPendingArrangementMessages();
+}
+
+bool TavilonZD4819AudioProcessor::isTypeSwitchWaiting() const noexcept
+{
+    return typeSwitchWaiting || typeChangeCount.load (std::memory_order_acquire) != typeChangeCountSeen;
+}
+
+void TavilonZD4819AudioProcessor::sendPendingArrangementMessages()
+{
+    forEachModel ([] (auto& model) { model.sendPendingArrangementMessage(); });
+}
+
+// Makes the switch to the live type, or the next step of it. Returns false
+// while the switch has to wait for a later tick: a block that began before the
+// announcement is still running, or a crossfade has still to end.
+bool TavilonZD4819AudioProcessor::switchType()
 {
     const juce::ScopedLock preparing (preparationLock);
     auto& fade = typeCrossfade;
 
     // Inactive: prepareToPlay selects the type from the live value anyway.
     if (scratchCapacity <= 0)
-    {
-        stopTimer();
-        return;
-    }
+        return true;
 
     if (fade.typeChangePending.load (std::memory_order_seq_cst))
     {
         // A block that began before the announcement may still use the incoming model.
         if (fade.blockCounter.load (std::memory_order_seq_cst) == fade.blockCountAtAnnouncement)
-        {
-            startTimer (typeRetryIntervalMs);
-            return;
-        }
+            return false;
 
         completeTypeChange();
     }
@@ -414,17 +448,11 @@ void TavilonZD4819AudioProcessor::timerCallback()
         const int current = targetType.load (relaxed);
         const int type = typeFromValue (liveParams[paramReverbType].load (relaxed), current);
         if (type == current)
-        {
-            stopTimer();
-            return;
-        }
+            return true;
 
         // A new switch waits until the audio thread has ended the running crossfade.
         if (fade.crossfading.load (std::memory_order_acquire))
-        {
-            startTimer (typeRetryIntervalMs);
-            return;
-        }
+            return false;
 
         targetType.store (type, std::memory_order_seq_cst);
         fade.typeChangePending.store (true, std::memory_order_seq_cst);
@@ -433,8 +461,7 @@ void TavilonZD4819AudioProcessor::timerCallback()
         if ((count & 1u) != 0)
         {
             fade.blockCountAtAnnouncement = count;
-            startTimer (typeRetryIntervalMs);
-            return;
+            return false;
         }
 
         completeTypeChange();
@@ -442,10 +469,7 @@ void TavilonZD4819AudioProcessor::timerCallback()
 
     // A change that arrived meanwhile is taken up once this crossfade has ended.
     const int wanted = typeFromValue (liveParams[paramReverbType].load (relaxed), targetType.load (relaxed));
-    if (wanted != targetType.load (relaxed))
-        startTimer (typeRetryIntervalMs);
-    else
-        stopTimer();
+    return wanted == targetType.load (relaxed);
 }
 
 void TavilonZD4819AudioProcessor::completeTypeChange()

@@ -29,6 +29,11 @@ TavilonZD4819AudioProcessor::TavilonZD4819AudioProcessor()
     parametersChangedFlag.store (0, relaxed);
     abChangedFlag.store (0, relaxed);
     initDefaultPreset();
+
+    // The models announce stereo-mode changes from the audio thread too; their
+    // messages wait for the timer, which sends them on the message thread.
+    forEachModel ([] (auto& model) { model.deferArrangementMessages(); });
+    startTimer (timerIntervalMs);
 }
 
 TavilonZD4819AudioProcessor::~TavilonZD4819AudioProcessor()
@@ -109,9 +114,10 @@ void TavilonZD4819AudioProcessor::setParameter (int index, float value)
     liveParams[index].store (clamped, relaxed);
     parametersChangedFlag.store (1, relaxed);
 
-    // A run of type changes leads to one switch, 50 ms after the last of them.
+    // The timer makes one switch once no type change has come for 50 ms. The
+    // count is published after the value, so a tick that sees it sees the value.
     if (index == paramReverbType)
-        startTimer (50);
+        typeChangeCount.fetch_add (1, std::memory_order_release);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -91,7 +91,15 @@ public:
     bool isInputChannelStereoPair (int) const override { return true; }
     bool isOutputChannelStereoPair (int) const override { return true; }
 
+    // The processor's timer runs on the message thread for the processor's
+    // whole life, one tick every timerIntervalMs. It sends the models'
+    // arrangement messages and makes a change of reverb type once no further
+    // change has come for typeChangeDelayMs. The audio thread never starts or
+    // stops it: setParameter only counts type changes, which the ticks read.
+    static constexpr int timerIntervalMs = 10;
+    static constexpr int typeChangeDelayMs = 50;
     void timerCallback() override;
+    void onTimerTick (double nowMs);   // one tick at the given time (message thread)
 
     // Programs and A/B sets.
     void initDefaultPreset();
@@ -115,6 +123,8 @@ public:
     int getRampLength() const noexcept { return bypassRamp.rampLength; }
     int getScratchCapacity() const noexcept { return scratchCapacity; }
     bool isBlockRunning() const noexcept { return (typeCrossfade.blockCounter.load (std::memory_order_acquire) & 1u) != 0; }
+    // A type change the timer has still to make (message thread).
+    bool isTypeSwitchWaiting() const noexcept;
 
     // Preset and state documents.
     juce::XmlElement writePreset (bool asPresetFile);
@@ -182,6 +192,14 @@ private:
     bool lastStereoOn = false;
     float lastReverb = 0.5f, lastTone = 0.5f, lastWetLevel = 0.5f, lastDryLevel = 0.5f;
 
+    // Changes of "reverbType" counted by setParameter on any thread; the
+    // timer's own record of the last count it saw, when it saw it, and
+    // whether a switch is still to be made.
+    std::atomic<std::uint32_t> typeChangeCount { 0 };
+    std::uint32_t typeChangeCountSeen = 0;
+    double typeChangeSeenAtMs = 0.0;
+    bool typeSwitchWaiting = false;
+
     // Keeps prepareToPlay, releaseResources and the type timer from
     // overlapping; processBlock never takes it.
     juce::CriticalSection preparationLock;
@@ -191,7 +209,19 @@ private:
     void processSegment (float* left, float* right, int numSamples, int blockTargetType, bool& blockCrossfading);
     void crossfadeTypes (float* left, float* right, int numSamples, int blockTargetType, bool& blockCrossfading);
     void applyBypassRamp (float* left, float* right, int numSamples) noexcept;
+    bool switchType();
     void completeTypeChange();
+    void sendPendingArrangementMessages();
+
+    template <class Function>
+    void forEachModel (Function&& function)
+    {
+        function (roomReverb);
+        function (hallReverb);
+        function (plateReverb);
+        function (springReverb);
+        function (shimmerReverb);
+    }
 
     // (private document helpers go here)
 

@@ -6,6 +6,7 @@
 #include "../blocks/SmoothVolume.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -151,6 +152,24 @@ public:
         }
     }
 
+    // The arrangement message goes out on the message thread. A model on its
+    // own sends it as soon as it is due, on the thread that changed the stereo
+    // mode. A model driven from an audio thread is told to defer its messages:
+    // it then only records that one is due, and its owner's message-thread
+    // timer sends it through sendPendingArrangementMessage, so the audio
+    // thread never takes the broadcaster's lock or posts a message.
+    void deferArrangementMessages() noexcept { arrangementMessagesDeferred.store (true, std::memory_order_relaxed); }
+
+    // Message thread: sends the message if one is due; changes recorded
+    // since the last call go out as one message.
+    void sendPendingArrangementMessage()
+    {
+        if (arrangementMessagePending.exchange (false, std::memory_order_acquire))
+            sendActionMessage (arrangementText());
+    }
+
+    bool isArrangementMessagePending() const noexcept { return arrangementMessagePending.load (std::memory_order_relaxed); }
+
     // Observers for tests and the processor.
     bool isModelOn() const noexcept { return modelOn; }
     bool isWideStereo() const noexcept { return wideStereo; }
@@ -258,8 +277,10 @@ protected:
             wideStereoApplied = wideStereo;
             if (wideStereoAnnounced != wideStereoApplied)
             {
-                sendActionMessage (arrangementText());
+                arrangementMessagePending.store (true, std::memory_order_release);
                 wideStereoAnnounced = wideStereoApplied;
+                if (! arrangementMessagesDeferred.load (std::memory_order_relaxed))
+                    sendPendingArrangementMessage();
             }
         }
         else
@@ -310,7 +331,7 @@ private:
         return static_cast<unsigned> (index) < static_cast<unsigned> (parameterNum);
     }
 
-    // Built once, so that a stereo change on the audio thread does not allocate.
+    // Built once, so that sending the message does not allocate its text.
     static const juce::String& arrangementText()
     {
         static const juce::String text (arrangementMessage);
@@ -401,4 +422,8 @@ private:
 
     const ModelParameterInfo* table;
     ModelParameterLayout layout;
+
+    // Raised where the message is due, cleared by the thread that sends it.
+    std::atomic<bool> arrangementMessagePending { false };
+    std::atomic<bool> arrangementMessagesDeferred { false };
 };

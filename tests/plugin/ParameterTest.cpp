@@ -66,7 +66,7 @@ TEST_F (ProcessorTest, FreshProcessorHasDefaultsTextsAndInitPrograms)
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_EQ (processor.parametersChangedFlag, 0);
-    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_FALSE (processor.isTypeSwitchWaiting());
 }
 
 TEST_F (ProcessorTest, SetParameterClampsStoresAndRaisesTheFlag)
@@ -123,13 +123,17 @@ TEST_F (ProcessorTest, ReverbTypeIndexFromValue)
         EXPECT_EQ (Parameters::reverbTypeOf (c.value), c.type) << c.value;
 }
 
-TEST_F (ProcessorTest, TypeChangeStartsTheOneShotTimer)
+// The timer runs for the processor's whole life; a change of type only
+// leaves it a switch to make, and never restarts it.
+TEST_F (ProcessorTest, TypeChangeIsLeftToTheRunningTimer)
 {
-    processor.setParameter (3, 0.2f);
-    EXPECT_FALSE (processor.isTimerRunning());
-    processor.setParameter (1, 0.25f);
     EXPECT_TRUE (processor.isTimerRunning());
-    EXPECT_EQ (processor.getTimerInterval(), 50);
+    EXPECT_EQ (processor.getTimerInterval(), TavilonZD4819AudioProcessor::timerIntervalMs);
+    processor.setParameter (3, 0.2f);
+    EXPECT_FALSE (processor.isTypeSwitchWaiting());
+    processor.setParameter (1, 0.25f);
+    EXPECT_TRUE (processor.isTypeSwitchWaiting());
+    EXPECT_EQ (processor.getTimerInterval(), TavilonZD4819AudioProcessor::timerIntervalMs);
 }
 
 TEST_F (ProcessorTest, ProgramChangeReportsTheLiveSetAndRaisesAllFlags)

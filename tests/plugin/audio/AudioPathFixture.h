@@ -45,6 +45,25 @@ protected:
         JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     }
 
+    // The processor's timer, driven on a clock of the test's own so that a
+    // type switch happens exactly where the test says. runTypeTimer is the
+    // timer as it runs after a change of type: the tick that sees the change,
+    // then the tick once the delay has passed.
+    double timerClockMs = 0.0;
+
+    void tickTimer()
+    {
+        timerClockMs += TavilonZD4819AudioProcessor::timerIntervalMs;
+        processor->onTimerTick (timerClockMs);
+    }
+
+    void runTypeTimer()
+    {
+        processor->onTimerTick (timerClockMs);
+        timerClockMs += TavilonZD4819AudioProcessor::typeChangeDelayMs;
+        processor->onTimerTick (timerClockMs);
+    }
+
     // Wet 0: every model, silent stand-in or real reverb, then gives exactly
     // its input times 2 x Dry, so the processor's own mixing can be checked
     // sample by sample.

@@ -15,6 +15,19 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
+namespace
+{
+// The timer as it runs once a type change has waited long enough: the tick
+// that sees the latest change, then one a full delay later, on a clock of
+// the test's own so that switches keep coming while automation runs.
+void runTypeTimer (TavilonZD4819AudioProcessor& processor, double& clockMs)
+{
+    processor.onTimerTick (clockMs);
+    clockMs += TavilonZD4819AudioProcessor::typeChangeDelayMs;
+    processor.onTimerTick (clockMs);
+}
+} // namespace
+
 TEST (AudioPathStress, AudioAutomationAndTimerThreadsTogether)
 {
     TavilonZD4819AudioProcessor processor;
@@ -78,10 +91,11 @@ TEST (AudioPathStress, AudioAutomationAndTimerThreadsTogether)
         }
     });
 
+    double clockMs = 0.0;
     std::thread message ([&] {
         while (! audioDone)
         {
-            processor.timerCallback();
+            runTypeTimer (processor, clockMs);
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
@@ -99,7 +113,7 @@ TEST (AudioPathStress, AudioAutomationAndTimerThreadsTogether)
     juce::MidiBuffer midi;
     for (int round = 0; round < 8; ++round)
     {
-        processor.timerCallback();
+        runTypeTimer (processor, clockMs);
         buffer.clear();
         processor.processBlock (buffer, midi);
         processor.processBlock (buffer, midi);

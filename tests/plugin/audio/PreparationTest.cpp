@@ -47,7 +47,7 @@ TEST_F (AudioPathTest, RePreparingBetweenBlocksCancelsRampAndCrossfade)
         setValue (paramOnBypass, 0.0f);
         play (position, 300, 100);
         setValue (paramReverbType, static_cast<float> (step.type) / 4.0f);
-        processor->timerCallback();
+        runTypeTimer();
         play (position + 300, 300, 100);
         ASSERT_TRUE (processor->isCrossfading());
         setValue (paramOnBypass, 1.0f);
@@ -89,7 +89,7 @@ TEST_F (AudioPathTest, BlockLongerThanTheScratchBuffersMatchesCapacitySizedBlock
             // pieces after them run the incoming model alone.
             play (0, 1000, 512);
             setValue (paramReverbType, 1.0f);
-            processor->timerCallback();
+            runTypeTimer();
             setValue (paramOnBypass, 1.0f);
 
             std::vector<std::vector<float>> out (static_cast<size_t> (layout.outputs));
@@ -137,7 +137,7 @@ TEST_F (AudioPathTest, OddRatesAndBlockSizesGiveFiniteOutput)
                 // Every round switches the type and toggles the effect, so
                 // that crossfades and ramps meet every block size.
                 setValue (paramReverbType, static_cast<float> ((round * 2 + 1) % numReverbTypes) / 4.0f);
-                processor->timerCallback();
+                runTypeTimer();
                 setValue (paramOnBypass, round == 1 ? 0.0f : 1.0f);
                 setValue (paramStereoOn, round == 2 ? 1.0f : 0.0f);
 
@@ -178,8 +178,8 @@ TEST_F (AudioPathTest, UnpreparedProcessorPassesBlocksAndIgnoresTheTimer)
 
         // A restore or automation before activation runs the type timer first.
         setValue (paramReverbType, 0.5f);
-        processor->timerCallback();
-        EXPECT_FALSE (processor->isTimerRunning());
+        runTypeTimer();
+        EXPECT_FALSE (processor->isTypeSwitchWaiting());
         EXPECT_FALSE (processor->isCrossfading());
 
         const auto checkPassThrough = [&]
@@ -199,7 +199,7 @@ TEST_F (AudioPathTest, UnpreparedProcessorPassesBlocksAndIgnoresTheTimer)
         processor->releaseResources();
         EXPECT_EQ (processor->getScratchCapacity(), 0);
         setValue (paramReverbType, 1.0f);
-        processor->timerCallback();
+        runTypeTimer();
         EXPECT_EQ (processor->getTargetType(), typePlate);
         checkPassThrough();
     }

@@ -4,7 +4,7 @@
 #include <limits>
 #include <thread>
 
-// The reverb-type switch: prepared by the timer (called directly here), then
+// The reverb-type switch: prepared by the timer (ticked directly here), then
 // crossfaded by the audio path over rampLength samples.
 
 namespace
@@ -32,7 +32,7 @@ protected:
         setModelOwnSwitch (type, ownOn[type]);
 
         setValue (paramReverbType, typeValue (type));
-        EXPECT_TRUE (processor->isTimerRunning());
+        EXPECT_TRUE (processor->isTypeSwitchWaiting());
 
         // Until the timer runs, the outgoing model alone is heard.
         const auto before = play (position, 50, blockSize);
@@ -41,8 +41,8 @@ protected:
             for (int k = 0; k < 50; ++k)
                 ASSERT_EQ (before[(size_t) c][(size_t) k], inputOf (c, position - 50 + k) * modelGain (from));
 
-        processor->timerCallback();
-        EXPECT_FALSE (processor->isTimerRunning());
+        runTypeTimer();
+        EXPECT_FALSE (processor->isTypeSwitchWaiting());
         EXPECT_TRUE (processor->isCrossfading());
         EXPECT_EQ (processor->getTargetType(), type);
         EXPECT_EQ (processor->getActiveType(), from);
@@ -114,14 +114,14 @@ TEST_F (TypeCrossfadeTest, ChangeDuringACrossfadeWaitsUntilItHasEnded)
     ownOn[typeHall] = false;
     setModelOwnSwitch (typeHall, false);
     setValue (paramReverbType, typeValue (typeHall));
-    processor->timerCallback();
+    runTypeTimer();
     play (0, 500, 512);
 
     // Plate is chosen half-way: the running room-to-hall crossfade is left alone
-    // and the timer keeps running to retry.
+    // and the timer keeps the switch waiting to retry it.
     setValue (paramReverbType, typeValue (typePlate));
-    processor->timerCallback();
-    EXPECT_TRUE (processor->isTimerRunning());
+    runTypeTimer();
+    EXPECT_TRUE (processor->isTypeSwitchWaiting());
     EXPECT_TRUE (processor->isCrossfading());
     EXPECT_EQ (processor->getTargetType(), typeHall);
     EXPECT_FLOAT_EQ (processor->getTypeFade(), 1.0f - 500.0f / static_cast<float> (length));
@@ -132,15 +132,15 @@ TEST_F (TypeCrossfadeTest, ChangeDuringACrossfadeWaitsUntilItHasEnded)
 
     // The retry starts hall to plate.
     position = 500 + length;
-    processor->timerCallback();
+    tickTimer();
     EXPECT_TRUE (processor->isCrossfading());
     EXPECT_EQ (processor->getTargetType(), typePlate);
-    EXPECT_FALSE (processor->isTimerRunning());
+    EXPECT_FALSE (processor->isTypeSwitchWaiting());
 
     // Going back to the selected type during a crossfade needs no further switch.
     setValue (paramReverbType, typeValue (typePlate));
-    processor->timerCallback();
-    EXPECT_FALSE (processor->isTimerRunning());
+    runTypeTimer();
+    EXPECT_FALSE (processor->isTypeSwitchWaiting());
 
     const auto out = play (position, length, 512);
     for (int k = 0; k < length - 1; ++k)
@@ -160,10 +160,11 @@ TEST_F (TypeCrossfadeTest, TypeValueThatIsNotANumberKeepsTheCurrentModel)
     processor->prepareToPlay (44100.0, 512);
     ASSERT_EQ (processor->getActiveType(), typeSpring);
 
+    // A change of type whose live value is not a number by the time the timer reads it.
+    setValue (paramReverbType, typeValue (typeHall));
     processor->liveParams[paramReverbType].store (std::numeric_limits<float>::quiet_NaN());
-    processor->startTimer (50);
-    processor->timerCallback();
-    EXPECT_FALSE (processor->isTimerRunning());
+    runTypeTimer();
+    EXPECT_FALSE (processor->isTypeSwitchWaiting());
     EXPECT_FALSE (processor->isCrossfading());
     EXPECT_EQ (processor->getTargetType(), typeSpring);
 
@@ -230,7 +231,7 @@ TEST_F (TypeCrossfadeTest, ModelBeingPreparedIsSkippedAndCatchesUpAfterwards)
         });
         while (! processor->isBlockRunning() && ! finished)
             std::this_thread::yield();
-        processor->timerCallback();
+        runTypeTimer();
         timerWaited = processor->isTypeChangePending();
         audio.join();
     }
@@ -239,7 +240,7 @@ TEST_F (TypeCrossfadeTest, ModelBeingPreparedIsSkippedAndCatchesUpAfterwards)
     EXPECT_FALSE (processor->isCrossfading());
     EXPECT_EQ (processor->getTargetType(), typeHall);
     EXPECT_EQ (processor->getActiveType(), typeRoom);
-    EXPECT_TRUE (processor->isTimerRunning());
+    EXPECT_TRUE (processor->isTypeSwitchWaiting());
 
     // This block skips the hall; the room keeps playing and is not recalculated.
     setValue (paramDryLevel, 1.0f);
@@ -250,7 +251,7 @@ TEST_F (TypeCrossfadeTest, ModelBeingPreparedIsSkippedAndCatchesUpAfterwards)
         ASSERT_EQ (skipped[0][(size_t) k], inputOf (0, position + k)) << k;
     position += 512;
 
-    processor->timerCallback();
+    tickTimer();
     EXPECT_TRUE (processor->isCrossfading());
     EXPECT_FALSE (processor->isTypeChangePending());
 
