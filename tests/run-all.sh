@@ -22,6 +22,16 @@ cmake --build build-tsan -j"$jobs" --target plugin_tests
 TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir build-tsan -R AudioPathStress --no-tests=error --output-on-failure
 
+# RealtimeSanitizer: the real-time tests alone, built with clang 22. The
+# processor's processBlock and setParameter run in real-time contexts, where
+# any allocation, lock, wait or system call ends the run with its stack.
+CC=clang-22 CXX=clang++-22 cmake -S . -B build-rtsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DTAVILON_RTSAN_TESTS=ON
+cmake --build build-rtsan -j"$jobs" --target rtsan_tests
+ctest --test-dir build-rtsan --no-tests=error --output-on-failure -j"$jobs"
+
 # Fuzzing: the state and preset-file readers under libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer, built with clang, each
 # target run for 60 seconds (both at once) from the seeds in tests/fuzz/corpus;
