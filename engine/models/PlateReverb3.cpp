@@ -165,7 +165,8 @@ void PlateReverb3::setSampleRate (float fs)
     for (int i = 0; i < numDiffusers; ++i)
         diffusers[i].setDelay (scaledPrime (diffuserBase[i], r));
 
-    const int excursion = DelayScaling::scaleLength (excursionBase, r);
+    // Excursions scale like the lengths but are not rounded to a prime.
+    const int excursion = scaledLength (excursionBase, r);
     for (int k = 0; k < numStages; ++k)
     {
         modAllpasses[k].setDelay (scaledPrime (modAllpassBase[k], r), excursion);
