@@ -143,12 +143,13 @@ void perTypeAndRate (benchmark::internal::Benchmark* b)
     for (int rate : { 44100, 96000 })
         for (int type = 0; type < numReverbTypes; ++type)
             b->Args ({ type, rate });
+    b->Args ({ typeShimmer, 48000 });
 }
 
 void perRate (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "type", "rate" });
-    for (int rate : { 44100, 96000 })
+    for (int rate : { 44100, 48000, 96000 })
         b->Args ({ -1, rate });
 }
 } // namespace
