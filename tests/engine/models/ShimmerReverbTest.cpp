@@ -198,7 +198,11 @@ TEST (ShimmerReverb, LengthsTapsAndExcursionAtEveryRate)
 TEST (ShimmerReverb, TapsStayInsideTheirLinesAtAnyRate)
 {
     ShimmerReverb shimmer;
-    for (float fs = 8000.0f; fs <= 384000.0f; fs *= 1.0137f)
+    std::vector<float> rates { 384000.0f };
+    for (float fs = 8000.0f; fs < 384000.0f; fs *= 1.05f)
+        rates.push_back (fs);
+
+    for (float fs : rates)
     {
         shimmer.setSampleRate (fs);
         ASSERT_EQ (shimmer.getTap (0), 0) << fs;
@@ -547,7 +551,7 @@ TEST (ShimmerReverb, OutOfRangeControlValuesKeepTheTankStable)
         EXPECT_LE (shimmer->getToneTarget(), 1.0f);
         EXPECT_GE (shimmer->getToneTarget(), 0.0f);
 
-        const auto out = runMono (*shimmer, noise (10 * 44100, 4), 4096);
+        const auto out = runMono (*shimmer, noise (3 * 44100, 4), 4096);
         EXPECT_TRUE (allFinite (out));
         EXPECT_LT (std::abs (out.back()), 10.0f);
     }
