@@ -140,7 +140,7 @@ void juceReverbBaseline (benchmark::State& state)
 void perTypeAndRate (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "type", "rate" });
-    for (int rate : { 44100, 96000 })
+    for (int rate : { 44100, 48000, 96000 })
         for (int type = 0; type < numReverbTypes; ++type)
             b->Args ({ type, rate });
 }
@@ -148,21 +148,8 @@ void perTypeAndRate (benchmark::internal::Benchmark* b)
 void perRate (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "type", "rate" });
-    for (int rate : { 44100, 96000 })
+    for (int rate : { 44100, 48000, 96000 })
         b->Args ({ -1, rate });
-}
-
-// The plate (type 2) and the baseline also at 48 kHz.
-void plateAt48k (benchmark::internal::Benchmark* b)
-{
-    b->ArgNames ({ "type", "rate" });
-    b->Args ({ 2, 48000 });
-}
-
-void baselineAt48k (benchmark::internal::Benchmark* b)
-{
-    b->ArgNames ({ "type", "rate" });
-    b->Args ({ -1, 48000 });
 }
 } // namespace
 
@@ -170,7 +157,3 @@ BENCHMARK_TEMPLATE (processorPerType, Phase::noise)->Name ("Processor/noise")->A
 BENCHMARK_TEMPLATE (processorPerType, Phase::tail)->Name ("Processor/tail")->Apply (perTypeAndRate);
 BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::noise)->Name ("JuceDspReverb/noise")->Apply (perRate);
 BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::tail)->Name ("JuceDspReverb/tail")->Apply (perRate);
-BENCHMARK_TEMPLATE (processorPerType, Phase::noise)->Name ("Processor/noise")->Apply (plateAt48k);
-BENCHMARK_TEMPLATE (processorPerType, Phase::tail)->Name ("Processor/tail")->Apply (plateAt48k);
-BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::noise)->Name ("JuceDspReverb/noise")->Apply (baselineAt48k);
-BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::tail)->Name ("JuceDspReverb/tail")->Apply (baselineAt48k);

@@ -5,6 +5,7 @@
 #include "models/ConcertHallReverb.h"
 #include "models/PlateReverb3.h"
 #include "models/RoomReverb.h"
+#include "models/ShimmerReverb.h"
 
 #include <juce_core/juce_core.h>
 
@@ -50,6 +51,22 @@ template <>
 struct ModelTraits<ConcertHallReverb>
 {
     static constexpr ModelParameterLayout layout { 2, 3, 4, 5, 6 };
+};
+
+// Noise played before a fade starts: long enough for the model's wet path to
+// sound, so that the fade has a wet signal to fade.
+template <class Model>
+struct ModelWarmUp
+{
+    static int samples (float) { return 4096; }
+};
+
+// The shimmer's wet signal first sounds through the tap on its second tank
+// line, about 82 ms after the input at any rate (15648 samples at 192 kHz).
+template <>
+struct ModelWarmUp<ShimmerReverb>
+{
+    static int samples (float fs) { return static_cast<int> (0.1f * fs); }
 };
 
 enum class Path
@@ -126,7 +143,7 @@ protected:
     }
 };
 
-using ContractModels = testing::Types<RoomReverb, ConcertHallReverb, PlateReverb3>;
+using ContractModels = testing::Types<RoomReverb, ConcertHallReverb, PlateReverb3, ShimmerReverb>;
 TYPED_TEST_SUITE (ModelContract, ContractModels);
 
 constexpr Path everyPath[] { Path::mono, Path::narrow, Path::wide };
@@ -214,7 +231,7 @@ TYPED_TEST (ModelContract, OnOffFadeLength)
     {
         const int length = rampLength (fs);
         auto model = this->make (fs);
-        Signal warm = noise (4096, 4);
+        Signal warm = noise (ModelWarmUp<TypeParam>::samples (fs), 4);
         this->run (*model, Path::narrow, warm);
 
         model->setParameter (0, 0.0f);

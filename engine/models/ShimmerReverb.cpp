@@ -1,0 +1,406 @@
+#include "ShimmerReverb.h"
+
+#include "../base/DelayScaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace
+{
+constexpr ModelParameterInfo shimmerParameters[] {
+    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
+};
+
+constexpr float diffuserFeedback = 0.5f;
+constexpr float tankFeedback = 0.6f;
+constexpr float tankHighPassHz = 70.0f;
+constexpr float tankLowPassHz = 4000.0f;
+constexpr float slowLfoHz = 0.4f;
+constexpr float fastLfoHz = 0.5f;
+
+// The shifter: an octave up (12 semitones, fine centred), 75 ms behind the
+// input, a quarter of its filtered output fed back.
+constexpr float shiftSemitones = 12.0f;
+constexpr float shiftFine = 0.5f;
+constexpr float shiftDelaySeconds = 0.075f;
+constexpr float shiftFeedback = 0.25f;
+
+// Wet sum gains per tank line, and its scale: the single-precision 0.27
+// applied in double.
+constexpr double tapGain[ShimmerReverb::numStages] { 0.8, 1.5, 1.1, 1.0 };
+constexpr double wetScale = static_cast<double> (0.27f);
+
+// Lengths follow a rate held inside (0, 10 MHz]: a rate that is not a
+// positive number counts as 44100 Hz, and a larger one keeps every scaled
+// length a defined, allocatable int.
+constexpr float highestLengthRate = 1.0e7f;
+
+float usableRate (float fs) noexcept
+{
+    if (! (fs > 0.0f) || ! std::isfinite (fs))
+        return 44100.0f;
+    return std::min (fs, highestLengthRate);
+}
+
+// previousPrime (trunc (base x factor)), the product in single precision.
+int scaledPrime (int base, float factor) noexcept
+{
+    return DelayScaling::previousPrime (DelayScaling::scaleLength (base, factor));
+}
+
+// Control values outside 0..1 are clamped; a value that is not a number
+// keeps the previous setting, so no setting can lift the loop gain above 1.
+bool sanitise (float& v) noexcept
+{
+    if (std::isnan (v))
+        return false;
+    v = std::min (1.0f, std::max (0.0f, v));
+    return true;
+}
+
+// One block call on one graph copy (C = 1, the blocks' left state) or on the
+// two copies of narrow mode (C = 2, the blocks' two-channel state).
+template <size_t C, class Block>
+inline void pass (Block& block, double (&x)[C]) noexcept
+{
+    if constexpr (C == 1)
+        block.process (x[0]);
+    else
+        block.process (x[0], x[1]);
+}
+
+template <size_t C>
+inline void passLowPass (OnePoleV2& filter, double (&x)[C]) noexcept
+{
+    if constexpr (C == 1)
+        filter.processLP (x[0]);
+    else
+        filter.processLP (x[0], x[1]);
+}
+
+template <size_t C>
+inline void passHighPass (OnePoleV2& filter, double (&x)[C]) noexcept
+{
+    if constexpr (C == 1)
+        filter.processHP (x[0]);
+    else
+        filter.processHP (x[0], x[1]);
+}
+
+// Both copies of a modulated section get the same LFO value.
+template <size_t C>
+inline void passModulated (ModDelayingAllpassFilterS& block, double (&x)[C], float m) noexcept
+{
+    if constexpr (C == 1)
+        block.process (x[0], m);
+    else
+        block.process (x[0], x[1], m, m);
+}
+
+template <size_t C>
+inline void readTap (const DelayLineS& line, int tap, double (&out)[C]) noexcept
+{
+    if constexpr (C == 1)
+        line.getSample (tap, out[0]);
+    else
+        line.getSample (tap, out[0], out[1]);
+}
+} // namespace
+
+ShimmerReverb::ShimmerReverb() : ReverbModel ("ShimmerReverb", shimmerParameters, 6)
+{
+    // Until the first setSampleRate the tone follows its target at once.
+    smoothingCoeff = 0.0f;
+    constructModel();
+}
+
+void ShimmerReverb::setSampleRate (float fs)
+{
+    fs = usableRate (fs);
+    setSharedSampleRate (fs);
+
+    for (auto* group : { &tankHighPasses, &tankLowPasses })
+        for (auto& filter : *group)
+            filter.setSampleRate (fs);
+    for (auto* group : { &diffusers, &tankAllpasses })
+        for (auto& allpass : *group)
+            allpass.setSampleRate (fs);
+    for (auto& allpass : modAllpasses)
+        allpass.setSampleRate (fs);
+    for (auto& line : tankLines)
+        line.setSampleRate (fs);
+    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*> { &lfo1, &lfo2, &lfo3, &lfo4 })
+        lfo->setSampleRate (fs);
+
+    pitchShifter.setSampleRate (fs);
+
+    // 2 fs / 46000: 1.9173913 at 44.1 kHz. Lengths and taps round down to a
+    // prime; the excursion is not rounded.
+    const float factor = (fs + fs) / 46000.0f;
+
+    for (size_t i = 0; i < numDiffusers; ++i)
+        diffusers[i].setDelay (scaledPrime (diffuserBase[i], factor));
+
+    const int excursion = DelayScaling::scaleLength (excursionBase, factor);
+    for (size_t i = 0; i < numStages; ++i)
+    {
+        modAllpasses[i].setDelay (scaledPrime (modAllpassBase[i], factor), excursion);
+        tankAllpasses[i].setDelay (scaledPrime (tankAllpassBase[i], factor));
+        tankLines[i].setDelay (scaledPrime (tankLineBase[i], factor));
+    }
+
+    // Each tap base lies below its line's base and rounds by the same
+    // (monotonic) rule, so every tap stays within its line.
+    for (size_t i = 0; i < numTaps; ++i)
+        taps[i] = scaledPrime (tapBase[i], factor);
+
+    blocksSized = true;
+}
+
+void ShimmerReverb::resetBuffer()
+{
+    for (auto* group : { &diffusers, &tankAllpasses })
+        for (auto& allpass : *group)
+            allpass.resetBuffer();
+    for (auto& allpass : modAllpasses)
+        allpass.resetBuffer();
+    for (auto& line : tankLines)
+        line.resetBuffer();
+    for (auto* group : { &tankHighPasses, &tankLowPasses })
+        for (auto& filter : *group)
+            filter.resetBuffer();
+
+    lfo1.resetBuffer();
+    lfo2.resetBuffer();
+    lfo3.resetBuffer();
+    lfo4.resetBuffer();
+
+    wetVolume.resetBuffer();
+    dryVolume.resetBuffer();
+    pitchShifter.resetBuffer();
+
+    smoothedTone = 0.0f;
+    loopValue[0] = 0.0;
+    loopValue[1] = 0.0;
+}
+
+void ShimmerReverb::resetCoeffs()
+{
+    for (auto* group : { &tankHighPasses, &tankLowPasses })
+        for (auto& filter : *group)
+            filter.resetCoeffs();
+
+    // The LFOs return to frequency 0 until forceCalcParams sets them again.
+    lfo1.resetCoeffs();
+    lfo2.resetCoeffs();
+    lfo3.resetCoeffs();
+    lfo4.resetCoeffs();
+
+    pitchShifter.resetCoeffs();
+    resetLevelCoeffs();
+}
+
+void ShimmerReverb::calc()
+{
+    for (auto* group : { &tankHighPasses, &tankLowPasses })
+        for (auto& filter : *group)
+            filter.calc();
+
+    calcLevels();
+
+    lfo1.calc();
+    lfo2.calc();
+    lfo3.calc();
+    lfo4.calc();
+
+    pitchShifter.calc();
+}
+
+// Unlike the room and the hall, the full recalculation clears no memory: the
+// processor clears the model right before it.
+void ShimmerReverb::forceCalcParams()
+{
+    forceFadeFromModelOn();
+
+    for (auto& allpass : diffusers)
+        allpass.setFeedback (diffuserFeedback);
+    for (auto& allpass : modAllpasses)
+        allpass.setFeedback (tankFeedback);
+    for (auto& allpass : tankAllpasses)
+        allpass.setFeedback (tankFeedback);
+    for (auto& filter : tankHighPasses)
+        filter.setFrequency (tankHighPassHz);
+    for (auto& filter : tankLowPasses)
+        filter.setFrequency (tankLowPassHz);
+
+    lfo1.setFrequency (slowLfoHz);
+    lfo2.setFrequency (slowLfoHz);
+    lfo3.setFrequency (fastLfoHz);
+    lfo4.setFrequency (fastLfoHz);
+
+    pitchShifter.setSemiTone (shiftSemitones);
+    pitchShifter.setFine (shiftFine);
+    pitchShifter.setDelay (shiftDelaySeconds);
+    pitchShifter.setFeedback (shiftFeedback);
+
+    announceArrangement();
+    smoothedTone = toneTarget;
+    setLevelsFromParameters();
+    wideStereoSeen = wideStereo;
+    calc();
+}
+
+void ShimmerReverb::setReverbValue (float v)
+{
+    // Read once per block by processReverb; not smoothed.
+    if (sanitise (v))
+        decayGain = ModelMath::decayGainOf (v);
+}
+
+void ShimmerReverb::setToneValue (float v)
+{
+    // The weight is the value itself, with no curve; processReverb glides to it.
+    if (sanitise (v))
+        toneTarget = v;
+}
+
+inline ShimmerReverb::SampleControls ShimmerReverb::nextControls() noexcept
+{
+    smoothedTone = (smoothedTone - toneTarget) * smoothingCoeff + toneTarget;
+
+    SampleControls s;
+    s.tone = static_cast<double> (smoothedTone);
+    s.m[0] = lfo1.getOscSignal();
+    s.m[1] = lfo2.getOscSignal();
+    s.m[2] = lfo3.getOscSignal();
+    s.m[3] = lfo4.getOscSignal();
+    return s;
+}
+
+template <size_t C>
+inline void ShimmerReverb::runGraph (const double (&x)[C], double g, const SampleControls& s) noexcept
+{
+    // Shimmer: the input plus its octave-up copy.
+    double u[C];
+    for (size_t c = 0; c < C; ++c)
+        u[c] = x[c];
+    pass<C> (pitchShifter, u);
+    for (size_t c = 0; c < C; ++c)
+        u[c] += x[c];
+
+    for (auto& allpass : diffusers)
+        pass<C> (allpass, u);
+
+    // Tank: each stage takes the decayed output of the one before plus the
+    // diffused input; the tone weight s crossfades from the filtered signal
+    // (s = 0) to the unfiltered one (s = 1).
+    double y[C];
+    for (size_t c = 0; c < C; ++c)
+        y[c] = loopValue[c];
+
+    for (size_t i = 0; i < numStages; ++i)
+    {
+        for (size_t c = 0; c < C; ++c)
+            y[c] = y[c] * g + u[c];
+
+        passModulated<C> (modAllpasses[i], y, s.m[i]);
+        pass<C> (tankAllpasses[i], y);
+
+        double pre[C];
+        for (size_t c = 0; c < C; ++c)
+            pre[c] = y[c];
+        passLowPass<C> (tankLowPasses[i], y);
+        passHighPass<C> (tankHighPasses[i], y);
+        for (size_t c = 0; c < C; ++c)
+            y[c] = y[c] + (pre[c] - y[c]) * s.tone;
+
+        pass<C> (tankLines[i], y);
+    }
+
+    for (size_t c = 0; c < C; ++c)
+        loopValue[c] = y[c];
+}
+
+template <size_t C>
+inline void ShimmerReverb::wetSum (size_t first, double (&wet)[C]) const noexcept
+{
+    for (size_t c = 0; c < C; ++c)
+        wet[c] = 0.0;
+
+    for (size_t i = 0; i < numStages; ++i)
+    {
+        double t[C];
+        readTap<C> (tankLines[i], taps[first + i], t);
+        for (size_t c = 0; c < C; ++c)
+            wet[c] += tapGain[i] * t[c];
+    }
+
+    for (size_t c = 0; c < C; ++c)
+        wet[c] *= wetScale;
+}
+
+void ShimmerReverb::processReverb (float* buffer, int numSamples)
+{
+    if (! blocksSized)
+        return;
+
+    const double g = static_cast<double> (decayGain);
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const SampleControls s = nextControls();
+        const double x[1] { static_cast<double> (buffer[k]) };
+        runGraph<1> (x, g, s);
+
+        double wet[1];
+        wetSum<1> (0, wet);
+        buffer[k] = static_cast<float> (mix (x[0], wet[0]));
+    }
+}
+
+void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
+{
+    const double g = static_cast<double> (decayGain);
+    checkStereoModeChange();
+
+    if (! blocksSized)
+        return;
+
+    if (wideStereo)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const SampleControls s = nextControls();
+            const double dryLeft = left[k];
+            const double dryRight = right[k];
+            const double x[1] { (dryLeft + dryRight) * 0.5 };
+            runGraph<1> (x, g, s);
+
+            double wetLeft[1], wetRight[1];
+            wetSum<1> (0, wetLeft);
+            wetSum<1> (4, wetRight);
+
+            double l = dryLeft, r = dryRight;
+            mix (l, r, wetLeft[0], wetRight[0]);
+            left[k] = static_cast<float> (l);
+            right[k] = static_cast<float> (r);
+        }
+        return;
+    }
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const SampleControls s = nextControls();
+        const double x[2] { static_cast<double> (left[k]), static_cast<double> (right[k]) };
+        runGraph<2> (x, g, s);
+
+        double wet[2];
+        wetSum<2> (0, wet);
+
+        double l = x[0], r = x[1];
+        mix (l, r, wet[0], wet[1]);
+        left[k] = static_cast<float> (l);
+        right[k] = static_cast<float> (r);
+    }
+}
