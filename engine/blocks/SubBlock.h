@@ -1,0 +1,189 @@
+#pragma once
+
+#include "DelayLineS.h"
+#include "DelayingAllpassFilterS.h"
+#include "DenormalGuard.h"
+#include "ModDelayingAllpassFilterS.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define TAVILON_SUBBLOCK_SSE2 1
+#endif
+
+// Kernels that run a stretch of n samples through one delay block at once,
+// with exactly the arithmetic of the blocks' per-sample calls, so that a model
+// can process its graph stage by stage over a sub-block instead of sample by
+// sample.
+//
+// A stretch may be at most as long as the block (for a modulated allpass, its
+// length less its excursion and two): then every slot a sample reads was
+// written before the stretch began, or is read before it is overwritten, so
+// no sample depends on another of the same stretch and the order in which the
+// samples are computed does not matter. The kernels work on one channel and do
+// not move the write position; the caller advances it once per block, after
+// every channel has run (DelayBuffer::advance (n)).
+namespace SubBlock
+{
+// Longest sub-block the models use.
+constexpr int maxLength = 128;
+
+// The longest stretch a modulated allpass takes: its reads lie up to e + 1
+// slots after the write position.
+inline int longestStretch (ModDelayingAllpassFilterS& block) noexcept
+{
+    return block.memory().length - block.getExcursion() - 2;
+}
+
+inline int longestStretch (DelayingAllpassFilterS& block) noexcept { return block.memory().length; }
+inline int longestStretch (DelayLineS& block) noexcept { return block.memory().length; }
+
+namespace detail
+{
+    // Schroeder allpass over consecutive slots, no wrap: d = slot, v = x - g d
+    // (flushed when tiny), slot = v, y = g v + d.
+    inline void allpassSpan (double* slot, double* x, int n, double g) noexcept
+    {
+        int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+        const __m128d gv = _mm_set1_pd (g);
+        const __m128d tiny = _mm_set1_pd (1.0e-30);
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        for (; k + 2 <= n; k += 2)
+        {
+            const __m128d d = _mm_loadu_pd (slot + k);
+            __m128d v = _mm_sub_pd (_mm_loadu_pd (x + k), _mm_mul_pd (gv, d));
+            v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+            _mm_storeu_pd (slot + k, v);
+            _mm_storeu_pd (x + k, _mm_add_pd (_mm_mul_pd (gv, v), d));
+        }
+#endif
+        for (; k < n; ++k)
+        {
+            const double d = slot[k];
+            const double v = flushTinyToZero (x[k] - g * d);
+            slot[k] = v;
+            x[k] = g * v + d;
+        }
+    }
+
+    // Swaps x with consecutive slots: the line's output replaces its input.
+    inline void lineSpan (double* slot, double* x, int n) noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const double y = slot[k];
+            slot[k] = x[k];
+            x[k] = y;
+        }
+    }
+
+    // Calls span (slotPointer, offset, count) for the slots w .. w + n - 1 of a
+    // circular buffer of `length` slots, in at most two pieces.
+    template <class Span>
+    inline void forSlots (double* buffer, int length, int w, int n, Span&& span)
+    {
+        const int first = std::min (n, length - w);
+        span (buffer + w, 0, first);
+        if (first < n)
+            span (buffer, first, n - first);
+    }
+} // namespace detail
+
+// Plain allpass section, channel c, n <= length.
+inline void allpass (DelayingAllpassFilterS& block, double* x, int n, int c) noexcept
+{
+    DelayBuffer& d = block.memory();
+    const double g = block.getFeedback();
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n,
+                      [&] (double* slot, int offset, int count) { detail::allpassSpan (slot, x + offset, count, g); });
+}
+
+// Read positions of a modulated allpass for n samples of modulation values m
+// (the same for every channel of the block).
+inline void readPositions (ModDelayingAllpassFilterS& block, const float* m, float* r, int n) noexcept
+{
+    const DelayBuffer& d = block.memory();
+    int w = d.writeIndex;
+    for (int k = 0; k < n; ++k)
+    {
+        r[k] = block.readPositionAt (w, m[k]);
+        if (++w >= d.length)
+            w = 0;
+    }
+}
+
+// Modulated allpass, channel c, with read positions from readPositions();
+// n <= longestStretch (block).
+inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const float* r, int n, int c) noexcept
+{
+    DelayBuffer& d = block.memory();
+    double* const buffer = d.channel (c);
+    int w = d.writeIndex;
+    for (int k = 0; k < n; ++k)
+    {
+        x[k] = block.allpassAt (buffer, w, x[k], r[k]);
+        if (++w >= d.length)
+            w = 0;
+    }
+}
+
+// Delay line, channel c, n <= length: x becomes what the line returns.
+inline void line (DelayLineS& block, double* x, int n, int c) noexcept
+{
+    DelayBuffer& d = block.memory();
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n,
+                      [&] (double* slot, int offset, int count) { detail::lineSpan (slot, x + offset, count); });
+}
+
+// Delay line that only stores x (what it returns is not used), channel c.
+inline void store (DelayLineS& block, const double* x, int n, int c) noexcept
+{
+    DelayBuffer& d = block.memory();
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count)
+                      { std::memcpy (slot, x + offset, static_cast<size_t> (count) * sizeof (double)); });
+}
+
+// What the line will return for the next n samples, channel c, n <= length,
+// read before the line runs them.
+inline void output (DelayLineS& block, double* out, int n, int c) noexcept
+{
+    DelayBuffer& d = block.memory();
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count)
+                      { std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double)); });
+}
+
+// Tap k (0..length; 0 reads as length) for each of the next n samples, as
+// getSample (k) returns it right after the line has taken that sample, channel
+// c. Called before the line runs the stretch, with `in` the stretch's input:
+// tap k of sample j is the input of sample j - k + 1, from `in` when that lies
+// in the stretch and from the line's memory otherwise.
+inline void tap (DelayLineS& block, const double* in, int k, double* out, int n, int c) noexcept
+{
+    const DelayBuffer& d = block.memory();
+    if (k == 0)
+        k = d.length;
+
+    const int fromMemory = std::min (n, k - 1);
+    if (fromMemory > 0)
+    {
+        int w = d.writeIndex - k + 1;
+        if (w < 0)
+            w += d.length;
+        detail::forSlots (d.channel (c), d.length, w, fromMemory, [&] (double* slot, int offset, int count)
+                          { std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double)); });
+    }
+    if (fromMemory < n)
+        std::memcpy (out + std::max (fromMemory, 0), in + std::max (fromMemory, 0) - k + 1,
+                     static_cast<size_t> (n - std::max (fromMemory, 0)) * sizeof (double));
+}
+
+// Advances the shared write position of a block by n samples.
+template <class Block>
+inline void advance (Block& block, int n) noexcept
+{
+    block.memory().advance (n);
+}
+} // namespace SubBlock
