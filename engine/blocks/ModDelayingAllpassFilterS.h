@@ -64,9 +64,9 @@ public:
         return r;
     }
 
-    // The read interpolated at position r and the allpass step around it, on
-    // one channel's buffer, writing v at slot w: the per-sample work of
-    // process(), for the sub-block kernels.
+private:
+    // d interpolates the slots at floor(r) and the one after it; v = x - g d is
+    // written at slot w after the read, and the output is g v + d.
     inline double allpassAt (double* buffer, int w, double x, float r) const noexcept
     {
         const int i = static_cast<int> (r);
@@ -80,11 +80,8 @@ public:
         return g * v + d;
     }
 
-private:
     inline float readPosition (float m) const noexcept { return readPositionAt (delay.writeIndex, m); }
 
-    // d interpolates the slots at floor(r) and the one after it; v = x - g d is
-    // written at the write position after the read, and the output is g v + d.
     inline double allpass (double* buffer, double x, float r) const noexcept
     {
         return allpassAt (buffer, delay.writeIndex, x, r);

@@ -101,30 +101,51 @@ inline void allpass (DelayingAllpassFilterS& block, double* x, int n, int c) noe
                       [&] (double* slot, int offset, int count) { detail::allpassSpan (slot, x + offset, count, g); });
 }
 
+// Where a modulated allpass reads for each sample of a sub-block: the slot
+// floor(r), the one after it and the fraction r - floor(r), as
+// ModDelayingAllpassFilterS computes them.
+struct ModulatedReads
+{
+    int slot[maxLength];
+    int next[maxLength];
+    double fraction[maxLength];
+};
+
 // Read positions of a modulated allpass for n samples of modulation values m
 // (the same for every channel of the block).
-inline void readPositions (ModDelayingAllpassFilterS& block, const float* m, float* r, int n) noexcept
+inline void readPositions (ModDelayingAllpassFilterS& block, const float* m, ModulatedReads& reads, int n) noexcept
 {
     const DelayBuffer& d = block.memory();
     int w = d.writeIndex;
     for (int k = 0; k < n; ++k)
     {
-        r[k] = block.readPositionAt (w, m[k]);
+        const float r = block.readPositionAt (w, m[k]);
+        const int i = static_cast<int> (r);
+        reads.slot[k] = i;
+        reads.next[k] = i + 1 < d.length ? i + 1 : 0;
+        reads.fraction[k] = static_cast<double> (r - static_cast<float> (i));
         if (++w >= d.length)
             w = 0;
     }
 }
 
-// Modulated allpass, channel c, with read positions from readPositions();
-// n <= longestStretch (block).
-inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const float* r, int n, int c) noexcept
+// Modulated allpass, channel c, reading where readPositions() says;
+// n <= longestStretch (block). Per sample: d = (1 - f) buffer[i] + f
+// buffer[i + 1], v = x - g d (flushed when tiny) written at the write
+// position, y = g v + d.
+inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const ModulatedReads& reads, int n, int c) noexcept
 {
     DelayBuffer& d = block.memory();
     double* const buffer = d.channel (c);
+    const double g = block.getFeedback();
     int w = d.writeIndex;
     for (int k = 0; k < n; ++k)
     {
-        x[k] = block.allpassAt (buffer, w, x[k], r[k]);
+        const double f = reads.fraction[k];
+        const double delayed = (1.0 - f) * buffer[reads.slot[k]] + f * buffer[reads.next[k]];
+        const double v = flushTinyToZero (x[k] - g * delayed);
+        buffer[w] = v;
+        x[k] = g * v + delayed;
         if (++w >= d.length)
             w = 0;
     }

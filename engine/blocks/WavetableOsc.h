@@ -33,6 +33,18 @@ public:
         return read (currentIncrement);
     }
 
+    // The next n outputs of getOscSignal() into out. Once no glide is pending
+    // the step is constant and the loop only reads the table.
+    inline void getOscSignals (float* out, int n) noexcept
+    {
+        int k = 0;
+        while (k < n && (increment != glideTarget || glideCounter < glideLength))
+            out[k++] = getOscSignal();
+        const float step = currentIncrement;
+        for (; k < n; ++k)
+            out[k] = read (step);
+    }
+
     // Next output, stepping by the increment directly, never gliding.
     inline float getFixedOscSignal() noexcept { return read (increment); }
 

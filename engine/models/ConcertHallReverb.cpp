@@ -103,7 +103,7 @@ inline void allpassRun (Block& block, double (&x)[2][subBlockLength], int n) noe
 }
 
 template <int C>
-inline void modulatedRun (ModDelayingAllpassFilterS& block, double (&x)[2][subBlockLength], const float* m, float* position, int n) noexcept
+inline void modulatedRun (ModDelayingAllpassFilterS& block, double (&x)[2][subBlockLength], const float* m, SubBlock::ModulatedReads& position, int n) noexcept
 {
     SubBlock::readPositions (block, m, position, n);
     for (int c = 0; c < C; ++c)
@@ -527,15 +527,17 @@ void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* cons
     auto& x = sc.x;
     auto& u = sc.u;
 
+    // The decay smoothing and each oscillator have their own state, so each
+    // can run over the whole sub-block in turn.
     for (int j = 0; j < n; ++j)
     {
-        const SampleControls s = nextControls();
-        sc.decay[j] = s.decay;
-        sc.lfo[0][j] = s.m1;
-        sc.lfo[1][j] = s.m2;
-        sc.lfo[2][j] = s.m3;
-        sc.lfo[3][j] = s.m4;
+        smoothedDecay = decayGain + (smoothedDecay - decayGain) * smoothingCoeff;
+        sc.decay[j] = static_cast<double> (smoothedDecay);
     }
+    lfo1.getOscSignals (sc.lfo[0], n);
+    lfo2.getOscSignals (sc.lfo[1], n);
+    lfo3.getOscSignals (sc.lfo[2], n);
+    lfo4.getOscSignals (sc.lfo[3], n);
 
     // The loop value of each sample: the decayed output of line 1572 B one
     // sample before.

@@ -124,7 +124,7 @@ private:
         static constexpr int L = SubBlock::maxLength;
         double decay[L];
         float lfo[4][L];
-        float position[L];
+        SubBlock::ModulatedReads position;
         double x[2][L];
         double u[2][L];
         double damped[2][L];

@@ -511,14 +511,14 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
 
 void RoomReverb::subBlockControls (int n)
 {
+    // Each oscillator and the smoothing have their own state, so each can run
+    // over the whole sub-block in turn.
     for (int k = 0; k < n; ++k)
-    {
         scratch.tone[k] = nextSmoothedTone();
-        float m[numStages];
-        readLfos (m);
-        for (int i = 0; i < numStages; ++i)
-            scratch.lfo[i][k] = m[i];
-    }
+    lfo1.getOscSignals (scratch.lfo[0], n);
+    lfo2.getOscSignals (scratch.lfo[1], n);
+    lfo3.getOscSignals (scratch.lfo[2], n);
+    lfo4.getOscSignals (scratch.lfo[3], n);
 }
 
 namespace

@@ -118,7 +118,7 @@ private:
         static constexpr int L = SubBlock::maxLength;
         double tone[L];
         float lfo[numStages][L];
-        float position[L];
+        SubBlock::ModulatedReads position;
         double chain[2][L];      // chain A (or the two channels) and chain B
         double stage[2][L];      // signal through the tank, per channel
         double pre[2][L];        // the stage's signal before its tank filters
