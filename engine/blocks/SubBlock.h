@@ -116,15 +116,57 @@ struct ModulatedReads
 inline void readPositions (ModDelayingAllpassFilterS& block, const float* m, ModulatedReads& reads, int n) noexcept
 {
     const DelayBuffer& d = block.memory();
-    int w = d.writeIndex;
-    for (int k = 0; k < n; ++k)
+    const int length = d.length;
+    int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+    // Four samples at a time, with the single-precision steps of
+    // readPositionAt: m clamped to 0..1 (NaN to 0), r = w + e m, one wrap;
+    // a position that would need a second wrap takes the scalar path.
+    if (length >= 4)
+    {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 lengthF = _mm_set1_ps (static_cast<float> (length));
+        const __m128 excursionF = _mm_set1_ps (static_cast<float> (block.getExcursion()));
+        const __m128i lengthI = _mm_set1_epi32 (length);
+        const __m128i lastI = _mm_set1_epi32 (length - 1);
+        const __m128i four = _mm_set1_epi32 (4);
+        const __m128i oneI = _mm_set1_epi32 (1);
+        const int w0 = d.writeIndex;
+        __m128i w = _mm_setr_epi32 (w0, w0 + 1, w0 + 2, w0 + 3);
+        w = _mm_sub_epi32 (w, _mm_and_si128 (_mm_cmpgt_epi32 (w, lastI), lengthI));
+        for (; k + 4 <= n; k += 4)
+        {
+            const __m128 mv = _mm_min_ps (_mm_max_ps (_mm_loadu_ps (m + k), zero), one);
+            __m128 r = _mm_add_ps (_mm_cvtepi32_ps (w), _mm_mul_ps (excursionF, mv));
+            r = _mm_sub_ps (r, _mm_and_ps (_mm_cmpge_ps (r, lengthF), lengthF));
+            if (_mm_movemask_ps (_mm_cmpge_ps (r, lengthF)) != 0)
+                break;
+
+            const __m128i i = _mm_cvttps_epi32 (r);
+            const __m128 fraction = _mm_sub_ps (r, _mm_cvtepi32_ps (i));
+            const __m128i next = _mm_add_epi32 (i, oneI);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (reads.slot + k), i);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (reads.next + k), _mm_and_si128 (_mm_cmplt_epi32 (next, lengthI), next));
+            _mm_storeu_pd (reads.fraction + k, _mm_cvtps_pd (fraction));
+            _mm_storeu_pd (reads.fraction + k + 2, _mm_cvtps_pd (_mm_movehl_ps (fraction, fraction)));
+
+            w = _mm_add_epi32 (w, four);
+            w = _mm_sub_epi32 (w, _mm_and_si128 (_mm_cmpgt_epi32 (w, lastI), lengthI));
+        }
+    }
+#endif
+    int w = d.writeIndex + k;
+    if (w >= length)
+        w -= length;
+    for (; k < n; ++k)
     {
         const float r = block.readPositionAt (w, m[k]);
         const int i = static_cast<int> (r);
         reads.slot[k] = i;
-        reads.next[k] = i + 1 < d.length ? i + 1 : 0;
+        reads.next[k] = i + 1 < length ? i + 1 : 0;
         reads.fraction[k] = static_cast<double> (r - static_cast<float> (i));
-        if (++w >= d.length)
+        if (++w >= length)
             w = 0;
     }
 }
@@ -132,14 +174,38 @@ inline void readPositions (ModDelayingAllpassFilterS& block, const float* m, Mod
 // Modulated allpass, channel c, reading where readPositions() says;
 // n <= longestStretch (block). Per sample: d = (1 - f) buffer[i] + f
 // buffer[i + 1], v = x - g d (flushed when tiny) written at the write
-// position, y = g v + d.
+// position, y = g v + d. A sample's reads lie at least two slots away from
+// the slot the sample before writes, so two samples can run side by side.
 inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const ModulatedReads& reads, int n, int c) noexcept
 {
     DelayBuffer& d = block.memory();
     double* const buffer = d.channel (c);
     const double g = block.getFeedback();
     int w = d.writeIndex;
-    for (int k = 0; k < n; ++k)
+    int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+    const __m128d gv = _mm_set1_pd (g);
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d tiny = _mm_set1_pd (1.0e-30);
+    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    for (; k + 2 <= n; k += 2)
+    {
+        const __m128d f = _mm_loadu_pd (reads.fraction + k);
+        const __m128d a = _mm_loadh_pd (_mm_load_sd (buffer + reads.slot[k]), buffer + reads.slot[k + 1]);
+        const __m128d b = _mm_loadh_pd (_mm_load_sd (buffer + reads.next[k]), buffer + reads.next[k + 1]);
+        const __m128d delayed = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b));
+        __m128d v = _mm_sub_pd (_mm_loadu_pd (x + k), _mm_mul_pd (gv, delayed));
+        v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+        _mm_store_sd (buffer + w, v);
+        if (++w >= d.length)
+            w = 0;
+        _mm_storeh_pd (buffer + w, v);
+        if (++w >= d.length)
+            w = 0;
+        _mm_storeu_pd (x + k, _mm_add_pd (_mm_mul_pd (gv, v), delayed));
+    }
+#endif
+    for (; k < n; ++k)
     {
         const double f = reads.fraction[k];
         const double delayed = (1.0 - f) * buffer[reads.slot[k]] + f * buffer[reads.next[k]];
