@@ -534,10 +534,7 @@ void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* cons
         smoothedDecay = decayGain + (smoothedDecay - decayGain) * smoothingCoeff;
         sc.decay[j] = static_cast<double> (smoothedDecay);
     }
-    lfo1.getOscSignals (sc.lfo[0], n);
-    lfo2.getOscSignals (sc.lfo[1], n);
-    lfo3.getOscSignals (sc.lfo[2], n);
-    lfo4.getOscSignals (sc.lfo[3], n);
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n);
 
     // The loop value of each sample: the decayed output of line 1572 B one
     // sample before.

@@ -515,10 +515,7 @@ void RoomReverb::subBlockControls (int n)
     // over the whole sub-block in turn.
     for (int k = 0; k < n; ++k)
         scratch.tone[k] = nextSmoothedTone();
-    lfo1.getOscSignals (scratch.lfo[0], n);
-    lfo2.getOscSignals (scratch.lfo[1], n);
-    lfo3.getOscSignals (scratch.lfo[2], n);
-    lfo4.getOscSignals (scratch.lfo[3], n);
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
 }
 
 namespace
