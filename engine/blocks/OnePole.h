@@ -3,6 +3,11 @@
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define TAVILON_ONEPOLE_SSE2 1
+#endif
+
 // First-order lowpass y = (1 - a) x + a y[-1], a = exp(-2 pi f / fs), and the
 // highpass x - lowpass(x) built on the same state; one state per channel.
 // After resetCoeffs() it outputs silence until calc().
@@ -73,11 +78,80 @@ public:
         lpState = sl;
     }
 
+    // The same runs on both channels at once, left in x0 and right in x1, the
+    // two recursions side by side in one SSE2 register.
+    static inline void processLPRun2 (OnePole& lp, double* x0, double* x1, int n) noexcept
+    {
+        runTwoChannels<false, true> (lp, lp, x0, x1, n);
+    }
+
+    static inline void processHPRun2 (OnePole& hp, double* x0, double* x1, int n) noexcept
+    {
+        runTwoChannels<true, false> (hp, hp, x0, x1, n);
+    }
+
+    static inline void processHPThenLPRun2 (OnePole& hp, OnePole& lp, double* x0, double* x1, int n) noexcept
+    {
+        runTwoChannels<true, true> (hp, lp, x0, x1, n);
+    }
+
     inline void process (double& x) final { processLP (x); }
     inline void process (double& left, double& right) final { processLP (left, right); }
 
     double getB0() const noexcept { return b0; }
     double getA1() const noexcept { return a1; }
+
+private:
+    template <bool highPass, bool lowPass>
+    static inline void runTwoChannels (OnePole& hp, OnePole& lp, double* x0, double* x1, int n) noexcept
+    {
+#if TAVILON_ONEPOLE_SSE2
+        const __m128d tiny = _mm_set1_pd (1.0e-30);
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+        const __m128d hb0 = _mm_set1_pd (hp.b0), ha1 = _mm_set1_pd (hp.a1);
+        const __m128d lb0 = _mm_set1_pd (lp.b0), la1 = _mm_set1_pd (lp.a1);
+        __m128d sh = _mm_setr_pd (hp.stateLeft, hp.stateRight);
+        __m128d sl = _mm_setr_pd (lp.stateLeft, lp.stateRight);
+        for (int k = 0; k < n; ++k)
+        {
+            __m128d x = _mm_loadh_pd (_mm_load_sd (x0 + k), x1 + k);
+            if constexpr (highPass)
+            {
+                sh = flush (_mm_sub_pd (_mm_mul_pd (hb0, x), _mm_mul_pd (ha1, sh)));
+                x = _mm_sub_pd (x, sh);
+            }
+            if constexpr (lowPass)
+            {
+                sl = flush (_mm_sub_pd (_mm_mul_pd (lb0, x), _mm_mul_pd (la1, sl)));
+                x = sl;
+            }
+            _mm_store_sd (x0 + k, x);
+            _mm_storeh_pd (x1 + k, x);
+        }
+        if constexpr (highPass)
+        {
+            _mm_store_sd (&hp.stateLeft, sh);
+            _mm_storeh_pd (&hp.stateRight, sh);
+        }
+        if constexpr (lowPass)
+        {
+            _mm_store_sd (&lp.stateLeft, sl);
+            _mm_storeh_pd (&lp.stateRight, sl);
+        }
+#else
+        for (int c = 0; c < 2; ++c)
+        {
+            double* const x = c == 0 ? x0 : x1;
+            if constexpr (highPass && lowPass)
+                processHPThenLPRun (hp, lp, x, n, c);
+            else if constexpr (highPass)
+                hp.processHPRun (x, n, c);
+            else
+                lp.processLPRun (x, n, c);
+        }
+#endif
+    }
 
 protected:
     // y = b0 x - a1 s; the lowpass output is the new state s.

@@ -111,6 +111,25 @@ inline void modulatedRun (ModDelayingAllpassFilterS& block, double (&x)[2][subBl
     SubBlock::advance (block, n);
 }
 
+// One-pole runs on C channels; two channels run side by side.
+template <int C>
+inline void lowPassRun (OnePole& filter, double (&x)[2][subBlockLength], int n) noexcept
+{
+    if constexpr (C == 1)
+        filter.processLPRun (x[0], n, 0);
+    else
+        OnePole::processLPRun2 (filter, x[0], x[1], n);
+}
+
+template <int C>
+inline void highPassRun (OnePole& filter, double (&x)[2][subBlockLength], int n) noexcept
+{
+    if constexpr (C == 1)
+        filter.processHPRun (x[0], n, 0);
+    else
+        OnePole::processHPRun2 (filter, x[0], x[1], n);
+}
+
 // x = k x + u, per sample.
 template <int C>
 inline void reinject (double (&x)[2][subBlockLength], const double (&u)[2][subBlockLength], const double* k, int n) noexcept
@@ -552,13 +571,14 @@ void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* cons
     {
         for (int j = 0; j < n; ++j)
             u[c][j] = static_cast<double> (inA[c][j]);
-        highPassA.processHPRun (u[c], n, c);
         std::copy (sc.feed[c], sc.feed[c] + n, sc.damped[c]);
-        dampingLowpassA.processLPRun (sc.damped[c], n, c);
+    }
+    highPassRun<C> (highPassA, u, n);
+    lowPassRun<C> (dampingLowpassA, sc.damped, n);
+    for (int c = 0; c < C; ++c)
         for (int j = 0; j < n; ++j)
             x[c][j] = dampedPart * sc.damped[c][j] + directPart * sc.feed[c][j] + u[c][j];
-        toneLowpassA.processLPRun (x[c], n, c);
-    }
+    lowPassRun<C> (toneLowpassA, x, n);
 
     allpassRun<C> (allpass239, x, n);
     allpassRun<C> (allpass392, x, n);
@@ -598,13 +618,14 @@ void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* cons
             x[c][j] *= sc.decay[j];
             u[c][j] = static_cast<double> (inB[c][j]);
         }
-        highPassB.processHPRun (u[c], n, c);
         std::copy (x[c], x[c] + n, sc.damped[c]);
-        dampingLowpassB.processLPRun (sc.damped[c], n, c);
+    }
+    highPassRun<C> (highPassB, u, n);
+    lowPassRun<C> (dampingLowpassB, sc.damped, n);
+    for (int c = 0; c < C; ++c)
         for (int j = 0; j < n; ++j)
             x[c][j] = dampedPart * sc.damped[c][j] + directPart * x[c][j] + u[c][j];
-        toneLowpassB.processLPRun (x[c], n, c);
-    }
+    lowPassRun<C> (toneLowpassB, x, n);
 
     allpassRun<C> (allpass205, x, n);
     allpassRun<C> (allpass329, x, n);

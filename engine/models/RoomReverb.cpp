@@ -551,7 +551,8 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
     {
         SubBlock::output (tankLine[numStages - 1], scratch.pre[c], n, c);
         x[c][0] = *loop[c];
-        std::copy (scratch.pre[c], scratch.pre[c] + n - 1, x[c] + 1);
+        for (int k = 1; k < n; ++k)
+            x[c][k] = scratch.pre[c][k - 1];
         *loop[c] = scratch.pre[c][n - 1];
     }
 
@@ -572,12 +573,14 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
         allpassRun<C> (tankAllpass[i], x, n);
 
         for (int c = 0; c < C; ++c)
-        {
             std::copy (x[c], x[c] + n, scratch.pre[c]);
-            OnePole::processHPThenLPRun (tankHighPass[i], tankLowPass[i], x[c], n, c);
+        if constexpr (C == 1)
+            OnePole::processHPThenLPRun (tankHighPass[i], tankLowPass[i], x[0], n, 0);
+        else
+            OnePole::processHPThenLPRun2 (tankHighPass[i], tankLowPass[i], x[0], x[1], n);
+        for (int c = 0; c < C; ++c)
             for (int k = 0; k < n; ++k)
                 x[c][k] = x[c][k] + (scratch.pre[c][k] - x[c][k]) * scratch.tone[k];
-        }
 
         for (int c = 0; c < C; ++c)
         {
@@ -596,11 +599,12 @@ void RoomReverb::narrowSubBlock (float* const* io, int n, double g)
     auto& a = scratch.chain;
 
     for (int c = 0; c < C; ++c)
-    {
         for (int k = 0; k < n; ++k)
             a[c][k] = io[c][k];
-        OnePole::processHPThenLPRun (inputHighPass, inputLowPass, a[c], n, c);
-    }
+    if constexpr (C == 1)
+        OnePole::processHPThenLPRun (inputHighPass, inputLowPass, a[0], n, 0);
+    else
+        OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, a[0], a[1], n);
 
     allpassRun<C> (allpass156, a, n);
     allpassRun<C> (allpass223, a, n);
@@ -649,8 +653,7 @@ void RoomReverb::wideSubBlock (float* left, float* right, int n, double g)
         const double dryRight = right[k];
         x[0][k] = x[1][k] = (dryLeft + dryRight) * 0.5;
     }
-    OnePole::processHPThenLPRun (inputHighPass, inputLowPass, x[0], n, 0);
-    OnePole::processHPThenLPRun (inputHighPass, inputLowPass, x[1], n, 1);
+    OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, x[0], x[1], n);
 
     DelayingAllpassFilterS* const chains[2][4] { { &allpass156, &allpass223, &allpass332, &allpass548 },
                                                  { &allpass186, &allpass253, &allpass302, &allpass498 } };
