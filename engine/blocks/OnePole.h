@@ -95,6 +95,35 @@ public:
         runTwoChannels<true, true> (hp, lp, x0, x1, n);
     }
 
+    // The high-pass of `hp` on xh (channel ch) and, independently, the lowpass
+    // of `lp` on xl (channel cl), the two recursions side by side.
+    static inline void processHPAndLPRun (OnePole& hp, double* xh, int ch, OnePole& lp, double* xl, int cl, int n) noexcept
+    {
+        double& hpState = ch == 0 ? hp.stateLeft : hp.stateRight;
+        double& lpState = cl == 0 ? lp.stateLeft : lp.stateRight;
+#if TAVILON_ONEPOLE_SSE2
+        const __m128d tiny = _mm_set1_pd (1.0e-30);
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const __m128d b0 = _mm_setr_pd (hp.b0, lp.b0), a1 = _mm_setr_pd (hp.a1, lp.a1);
+        __m128d state = _mm_setr_pd (hpState, lpState);
+        for (int k = 0; k < n; ++k)
+        {
+            const __m128d x = _mm_loadh_pd (_mm_load_sd (xh + k), xl + k);
+            const __m128d v = _mm_sub_pd (_mm_mul_pd (b0, x), _mm_mul_pd (a1, state));
+            state = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+            _mm_store_sd (xh + k, _mm_sub_pd (x, state));
+            _mm_storeh_pd (xl + k, state);
+        }
+        _mm_store_sd (&hpState, state);
+        _mm_storeh_pd (&lpState, state);
+#else
+        hp.processHPRun (xh, n, ch);
+        lp.processLPRun (xl, n, cl);
+        (void) hpState;
+        (void) lpState;
+#endif
+    }
+
     inline void process (double& x) final { processLP (x); }
     inline void process (double& left, double& right) final { processLP (left, right); }
 

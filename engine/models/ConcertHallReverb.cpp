@@ -121,13 +121,21 @@ inline void lowPassRun (OnePole& filter, double (&x)[2][subBlockLength], int n) 
         OnePole::processLPRun2 (filter, x[0], x[1], n);
 }
 
+// A high-pass on u and an independent lowpass on x: on one channel the two
+// run side by side, on two channels each runs on both.
 template <int C>
-inline void highPassRun (OnePole& filter, double (&x)[2][subBlockLength], int n) noexcept
+inline void highPassAndLowPassRun (OnePole& hp, double (&u)[2][subBlockLength], OnePole& lp, double (&x)[2][subBlockLength],
+                                   int n) noexcept
 {
     if constexpr (C == 1)
-        filter.processHPRun (x[0], n, 0);
+    {
+        OnePole::processHPAndLPRun (hp, u[0], 0, lp, x[0], 0, n);
+    }
     else
-        OnePole::processHPRun2 (filter, x[0], x[1], n);
+    {
+        OnePole::processHPRun2 (hp, u[0], u[1], n);
+        OnePole::processLPRun2 (lp, x[0], x[1], n);
+    }
 }
 
 // x = k x + u, per sample.
@@ -542,6 +550,9 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
 template <int C>
 void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept
 {
+    if (n <= 0)
+        return;
+
     auto& sc = scratch;
     auto& x = sc.x;
     auto& u = sc.u;
@@ -573,8 +584,7 @@ void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* cons
             u[c][j] = static_cast<double> (inA[c][j]);
         std::copy (sc.feed[c], sc.feed[c] + n, sc.damped[c]);
     }
-    highPassRun<C> (highPassA, u, n);
-    lowPassRun<C> (dampingLowpassA, sc.damped, n);
+    highPassAndLowPassRun<C> (highPassA, u, dampingLowpassA, sc.damped, n);
     for (int c = 0; c < C; ++c)
         for (int j = 0; j < n; ++j)
             x[c][j] = dampedPart * sc.damped[c][j] + directPart * sc.feed[c][j] + u[c][j];
@@ -620,8 +630,7 @@ void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* cons
         }
         std::copy (x[c], x[c] + n, sc.damped[c]);
     }
-    highPassRun<C> (highPassB, u, n);
-    lowPassRun<C> (dampingLowpassB, sc.damped, n);
+    highPassAndLowPassRun<C> (highPassB, u, dampingLowpassB, sc.damped, n);
     for (int c = 0; c < C; ++c)
         for (int j = 0; j < n; ++j)
             x[c][j] = dampedPart * sc.damped[c][j] + directPart * x[c][j] + u[c][j];
