@@ -61,9 +61,30 @@ public:
     }
 
     // x through the high-pass of `hp`, then the lowpass of `lp`, one channel:
-    // the two recursions interleaved in one pass.
-    static inline void processHPThenLPRun (OnePole& hp, OnePole& lp, double* x, int n, int channel) noexcept
+    // the two recursions interleaved in one pass. With `dry` given, the output
+    // crossfades back towards the unfiltered input: y = lp + (x - lp) dry[k].
+    static inline void processHPThenLPRun (OnePole& hp, OnePole& lp, double* x, int n, int channel,
+                                           const double* dry = nullptr) noexcept
     {
+        if (dry != nullptr)
+        {
+            double& hpState = channel == 0 ? hp.stateLeft : hp.stateRight;
+            double& lpState = channel == 0 ? lp.stateLeft : lp.stateRight;
+            double sh = hpState, sl = lpState;
+            const double hb0 = hp.b0, ha1 = hp.a1, lb0 = lp.b0, la1 = lp.a1;
+            for (int k = 0; k < n; ++k)
+            {
+                const double pre = x[k];
+                sh = flushTinyToZero (hb0 * pre - ha1 * sh);
+                const double h = pre - sh;
+                sl = flushTinyToZero (lb0 * h - la1 * sl);
+                x[k] = sl + (pre - sl) * dry[k];
+            }
+            hpState = sh;
+            lpState = sl;
+            return;
+        }
+
         double& hpState = channel == 0 ? hp.stateLeft : hp.stateRight;
         double& lpState = channel == 0 ? lp.stateLeft : lp.stateRight;
         double sh = hpState, sl = lpState;
@@ -90,9 +111,10 @@ public:
         runTwoChannels<true, false> (hp, hp, x0, x1, n);
     }
 
-    static inline void processHPThenLPRun2 (OnePole& hp, OnePole& lp, double* x0, double* x1, int n) noexcept
+    static inline void processHPThenLPRun2 (OnePole& hp, OnePole& lp, double* x0, double* x1, int n,
+                                            const double* dry = nullptr) noexcept
     {
-        runTwoChannels<true, true> (hp, lp, x0, x1, n);
+        runTwoChannels<true, true> (hp, lp, x0, x1, n, dry);
     }
 
     // The high-pass of `hp` on xh (channel ch) and, independently, the lowpass
@@ -132,7 +154,8 @@ public:
 
 private:
     template <bool highPass, bool lowPass>
-    static inline void runTwoChannels (OnePole& hp, OnePole& lp, double* x0, double* x1, int n) noexcept
+    static inline void runTwoChannels (OnePole& hp, OnePole& lp, double* x0, double* x1, int n,
+                                       const double* dry = nullptr) noexcept
     {
 #if TAVILON_ONEPOLE_SSE2
         const __m128d tiny = _mm_set1_pd (1.0e-30);
@@ -145,6 +168,7 @@ private:
         for (int k = 0; k < n; ++k)
         {
             __m128d x = _mm_loadh_pd (_mm_load_sd (x0 + k), x1 + k);
+            const __m128d pre = x;
             if constexpr (highPass)
             {
                 sh = flush (_mm_sub_pd (_mm_mul_pd (hb0, x), _mm_mul_pd (ha1, sh)));
@@ -154,6 +178,8 @@ private:
             {
                 sl = flush (_mm_sub_pd (_mm_mul_pd (lb0, x), _mm_mul_pd (la1, sl)));
                 x = sl;
+                if (dry != nullptr)
+                    x = _mm_add_pd (sl, _mm_mul_pd (_mm_sub_pd (pre, sl), _mm_set1_pd (dry[k])));
             }
             _mm_store_sd (x0 + k, x);
             _mm_storeh_pd (x1 + k, x);
@@ -173,7 +199,7 @@ private:
         {
             double* const x = c == 0 ? x0 : x1;
             if constexpr (highPass && lowPass)
-                processHPThenLPRun (hp, lp, x, n, c);
+                processHPThenLPRun (hp, lp, x, n, c, dry);
             else if constexpr (highPass)
                 hp.processHPRun (x, n, c);
             else

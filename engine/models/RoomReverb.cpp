@@ -572,15 +572,11 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
 
         allpassRun<C> (tankAllpass[i], x, n);
 
-        for (int c = 0; c < C; ++c)
-            std::copy (x[c], x[c] + n, scratch.pre[c]);
+        // The tank filters, crossfaded back towards their input by the tone.
         if constexpr (C == 1)
-            OnePole::processHPThenLPRun (tankHighPass[i], tankLowPass[i], x[0], n, 0);
+            OnePole::processHPThenLPRun (tankHighPass[i], tankLowPass[i], x[0], n, 0, scratch.tone);
         else
-            OnePole::processHPThenLPRun2 (tankHighPass[i], tankLowPass[i], x[0], x[1], n);
-        for (int c = 0; c < C; ++c)
-            for (int k = 0; k < n; ++k)
-                x[c][k] = x[c][k] + (scratch.pre[c][k] - x[c][k]) * scratch.tone[k];
+            OnePole::processHPThenLPRun2 (tankHighPass[i], tankLowPass[i], x[0], x[1], n, scratch.tone);
 
         for (int c = 0; c < C; ++c)
         {

@@ -121,7 +121,7 @@ private:
         SubBlock::ModulatedReads position;
         double chain[2][L];      // chain A (or the two channels) and chain B
         double stage[2][L];      // signal through the tank, per channel
-        double pre[2][L];        // the stage's signal before its tank filters
+        double pre[2][L];        // the last line's output, read ahead
         double early[2][4][L];   // early taps, per formula (or channel)
         double tank[2][2][4][L]; // tank taps, per formula, channel and stage
         const double* stageInput[numStages][2];
