@@ -81,7 +81,7 @@ namespace detail
     }
 
     // Calls span (slotPointer, offset, count) for the slots w .. w + n - 1 of a
-    // circular buffer of `length` slots, in at most two pieces.
+    // circular buffer of `length` slots, split at most once where it wraps.
     template <class Span>
     inline void forSlots (double* buffer, int length, int w, int n, Span&& span)
     {
