@@ -1,0 +1,11 @@
+#pragma once
+
+#include "BandFilter.h"
+
+// The order-10 4.2 kHz Chebyshev lowpass of ChirpDownSampleFilter (same
+// coefficient sets, same code) on the spring's low-frequency output sum.
+class SpringLowpassFilter final : public BandFilter<10>
+{
+public:
+    SpringLowpassFilter() : BandFilter (BandFilterSets::lowpass4k2Order10) {}
+};

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "../blocks/SubnormalWatch.h"
+#include "base/SampleRate.h"
+#include "models/ConcertHallReverb.h"
+#include "models/RoomReverb.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// What every reverb model promises, whatever its graph: the same output
+// however a signal is split into blocks, exact silence after resetBuffer, the
+// dry/wet gain law, the on/off fade length, a finite tail under long noise,
+// and a silent tail that ends in exact zeros without passing through
+// subnormal numbers. A new model joins by being added to ContractModels (and,
+// if its parameters sit elsewhere, by a ModelTraits specialisation).
+
+namespace
+{
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define CONTRACT_TEST_SHORT_RUNS 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
+ #define CONTRACT_TEST_SHORT_RUNS 1
+#endif
+
+#ifdef CONTRACT_TEST_SHORT_RUNS
+constexpr double noiseSeconds = 0.25;
+constexpr float silentTailRates[] { 22050.0f, 48000.0f };
+#else
+constexpr double noiseSeconds = 4.0;
+constexpr float silentTailRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f };
+#endif
+
+// Where a model keeps its parameters (the standard table unless specialised).
+template <class Model>
+struct ModelTraits
+{
+    static constexpr ModelParameterLayout layout = standardModelLayout;
+};
+
+template <>
+struct ModelTraits<ConcertHallReverb>
+{
+    static constexpr ModelParameterLayout layout { 2, 3, 4, 5, 6 };
+};
+
+enum class Path
+{
+    mono,
+    narrow,
+    wide
+};
+
+struct Settings
+{
+    float reverb = 0.5f, tone = 0.5f, dry = 0.5f, wet = 0.5f;
+};
+
+struct Signal
+{
+    std::vector<float> left, right;
+};
+
+Signal noise (int numSamples, juce::int64 seed)
+{
+    juce::Random random (seed);
+    Signal s { std::vector<float> (static_cast<size_t> (numSamples)), std::vector<float> (static_cast<size_t> (numSamples)) };
+    for (size_t i = 0; i < s.left.size(); ++i)
+    {
+        s.left[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+        s.right[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+    }
+    return s;
+}
+
+Signal silence (int numSamples)
+{
+    return { std::vector<float> (static_cast<size_t> (numSamples)), std::vector<float> (static_cast<size_t> (numSamples)) };
+}
+
+template <class Model>
+class ModelContract : public testing::Test
+{
+protected:
+    static constexpr ModelParameterLayout layout = ModelTraits<Model>::layout;
+
+    // A model prepared as the processor prepares it.
+    static std::unique_ptr<Model> make (float fs, Path path = Path::narrow, Settings s = {})
+    {
+        auto model = std::make_unique<Model>();
+        model->setSampleRate (fs);
+        model->setExpectedSampleFrame (16384);
+        model->setParameter (layout.stereo, path == Path::wide ? 1.0f : 0.0f);
+        model->setParameter (layout.reverb, s.reverb);
+        model->setParameter (layout.tone, s.tone);
+        model->setParameter (layout.dry, s.dry);
+        model->setParameter (layout.wet, s.wet);
+        model->forceCalcParams();
+        return model;
+    }
+
+    // Runs the signal in place through the path, in blocks whose lengths
+    // cycle through `blocks`.
+    static void run (Model& model, Path path, Signal& s, std::initializer_list<int> blocks = { 512 })
+    {
+        const std::vector<int> lengths (blocks);
+        const size_t total = s.left.size();
+        size_t start = 0;
+        for (size_t b = 0; start < total; ++b)
+        {
+            const int n = static_cast<int> (std::min (total - start, static_cast<size_t> (lengths[b % lengths.size()])));
+            if (path == Path::mono)
+                model.process (s.left.data() + start, n);
+            else
+                model.process (s.left.data() + start, s.right.data() + start, n);
+            start += static_cast<size_t> (n);
+        }
+    }
+};
+
+using ContractModels = testing::Types<RoomReverb, ConcertHallReverb>;
+TYPED_TEST_SUITE (ModelContract, ContractModels);
+
+constexpr Path everyPath[] { Path::mono, Path::narrow, Path::wide };
+} // namespace
+
+//==============================================================================
+TYPED_TEST (ModelContract, SameOutputWhateverTheBlockSplit)
+{
+    for (Path path : everyPath)
+    {
+        const Signal input = noise (20000, 1);
+        Signal whole = input, single = input, uneven = input;
+
+        auto a = this->make (44100.0f, path);
+        this->run (*a, path, whole, { 20000 });
+        auto b = this->make (44100.0f, path);
+        this->run (*b, path, single, { 1 });
+        auto c = this->make (44100.0f, path);
+        this->run (*c, path, uneven, { 1, 7, 0, 64, 511, 3, 2048, 0 });
+
+        EXPECT_EQ (whole.left, single.left) << static_cast<int> (path);
+        EXPECT_EQ (whole.left, uneven.left) << static_cast<int> (path);
+        if (path != Path::mono)
+        {
+            EXPECT_EQ (whole.right, single.right) << static_cast<int> (path);
+            EXPECT_EQ (whole.right, uneven.right) << static_cast<int> (path);
+        }
+    }
+}
+
+TYPED_TEST (ModelContract, ExactSilenceAfterResetBuffer)
+{
+    for (Path path : everyPath)
+    {
+        auto model = this->make (48000.0f, path, { 1.0f, 1.0f, 0.5f, 1.0f });
+        Signal s = noise (8192, 2);
+        this->run (*model, path, s);
+
+        model->resetBuffer();
+        Signal quiet = silence (8192);
+        this->run (*model, path, quiet);
+        EXPECT_TRUE (std::all_of (quiet.left.begin(), quiet.left.end(), [] (float y) { return y == 0.0f; })) << static_cast<int> (path);
+        EXPECT_TRUE (std::all_of (quiet.right.begin(), quiet.right.end(), [] (float y) { return y == 0.0f; })) << static_cast<int> (path);
+    }
+}
+
+// DryLevel and WetLevel scale their paths by 2 x value: 0.5 is unity, 1 is
+// +6 dB, 0 silences the path.
+TYPED_TEST (ModelContract, DryAndWetGainLaw)
+{
+    for (Path path : everyPath)
+    {
+        const Signal input = noise (4096, 3);
+
+        Signal dryOnly = input;
+        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.5f, 0.0f }), path, dryOnly);
+        EXPECT_EQ (dryOnly.left, input.left);
+
+        Signal dryDoubled = input;
+        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 1.0f, 0.0f }), path, dryDoubled);
+        for (size_t i = 0; i < input.left.size(); ++i)
+            ASSERT_EQ (dryDoubled.left[i], 2.0f * input.left[i]) << i;
+
+        Signal wetUnity = input, wetDoubled = input, nothing = input;
+        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 0.5f }), path, wetUnity);
+        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 1.0f }), path, wetDoubled);
+        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 0.0f }), path, nothing);
+
+        bool heard = false;
+        for (size_t i = 0; i < input.left.size(); ++i)
+        {
+            ASSERT_EQ (wetDoubled.left[i], 2.0f * wetUnity.left[i]) << i;
+            ASSERT_EQ (nothing.left[i], 0.0f) << i;
+            heard = heard || wetUnity.left[i] != 0.0f;
+        }
+        EXPECT_TRUE (heard) << static_cast<int> (path);
+    }
+}
+
+// Switching the model off fades to the untouched input over rampLength + 1
+// samples; switching it on fades back in over as many.
+TYPED_TEST (ModelContract, OnOffFadeLength)
+{
+    for (float fs : { 22050.0f, 44100.0f, 96000.0f, 192000.0f })
+    {
+        const int length = rampLength (fs);
+        auto model = this->make (fs);
+        Signal warm = noise (4096, 4);
+        this->run (*model, Path::narrow, warm);
+
+        model->setParameter (0, 0.0f);
+        model->calcParameter (0);
+        const Signal input = noise (length + 64, 5);
+        Signal out = input;
+        this->run (*model, Path::narrow, out, { 100 });
+
+        EXPECT_NE (out.left[static_cast<size_t> (length - 1)], input.left[static_cast<size_t> (length - 1)]) << fs;
+        for (size_t i = static_cast<size_t> (length); i < input.left.size(); ++i)
+            ASSERT_EQ (out.left[i], input.left[i]) << fs << " " << i;
+        EXPECT_EQ (model->getFadeState(), fadeOff);
+
+        model->setParameter (0, 1.0f);
+        model->calcParameter (0);
+        Signal back = noise (length + 1, 6);
+        this->run (*model, Path::narrow, back, { 100 });
+        EXPECT_EQ (model->getFadeState(), fadeOn) << fs;
+    }
+}
+
+// Long noise at full decay and open tone, at every band's nominal rate and at
+// rates no host means, stays finite and bounded, in every path.
+TYPED_TEST (ModelContract, TailStaysFiniteAndBounded)
+{
+    for (float fs : { 1234.5678f, 22050.0f, 24000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f, 1.2e6f })
+    {
+        for (Path path : { Path::mono, Path::wide })
+        {
+            auto model = this->make (fs, path, { 1.0f, 1.0f, 0.0f, 0.5f });
+            const int n = static_cast<int> (std::min (noiseSeconds * fs, 400000.0));
+            Signal s = noise (n, 7);
+            this->run (*model, path, s, { 4096 });
+
+            Signal tail = silence (4096);
+            this->run (*model, path, tail);
+            float peak = 0.0f;
+            for (size_t i = 0; i < tail.left.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (tail.left[i]) && std::isfinite (tail.right[i])) << fs << " " << i;
+                peak = std::max ({ peak, std::abs (tail.left[i]), std::abs (tail.right[i]) });
+            }
+            EXPECT_LT (peak, 16.0f) << fs;
+        }
+    }
+}
+
+// After noise the silent tail decays to exact zeros, and from then on the
+// model's arithmetic meets no subnormal number (state that is subnormal, or
+// decays into it, would make every later sample many times slower).
+TYPED_TEST (ModelContract, SilentTailEndsInZerosWithoutSubnormals)
+{
+    for (float fs : silentTailRates)
+    {
+        for (Path path : { Path::narrow, Path::wide })
+        {
+            auto model = this->make (fs, path, { 0.0f, 0.5f, 0.0f, 0.5f });
+            Signal s = noise (4096, 8);
+            this->run (*model, path, s);
+
+            // At Reverb 0 the tail dies within seconds (the longest allpass
+            // sections take longest); wait for half a second of zeros.
+            const int wanted = static_cast<int> (fs / 2.0f);
+            const int maxBlocks = static_cast<int> (40.0f * fs / 8192.0f);
+            int silentRun = 0;
+            for (int block = 0; block < maxBlocks && silentRun < wanted; ++block)
+            {
+                Signal quiet = silence (8192);
+                this->run (*model, path, quiet, { 8192 });
+                for (size_t i = 0; i < quiet.left.size(); ++i)
+                    silentRun = (quiet.left[i] == 0.0f && quiet.right[i] == 0.0f) ? silentRun + 1 : 0;
+            }
+            EXPECT_GE (silentRun, wanted) << fs << " " << static_cast<int> (path);
+
+            Signal quiet = silence (8192);
+            SubnormalWatch watch;
+            this->run (*model, path, quiet, { 8192 });
+            EXPECT_FALSE (watch.touchedSubnormal()) << fs << " " << static_cast<int> (path);
+        }
+    }
+}
