@@ -151,9 +151,26 @@ void perRate (benchmark::internal::Benchmark* b)
     for (int rate : { 44100, 96000 })
         b->Args ({ -1, rate });
 }
+
+// The plate (type 2) and the baseline also at 48 kHz.
+void plateAt48k (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "type", "rate" });
+    b->Args ({ 2, 48000 });
+}
+
+void baselineAt48k (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "type", "rate" });
+    b->Args ({ -1, 48000 });
+}
 } // namespace
 
 BENCHMARK_TEMPLATE (processorPerType, Phase::noise)->Name ("Processor/noise")->Apply (perTypeAndRate);
 BENCHMARK_TEMPLATE (processorPerType, Phase::tail)->Name ("Processor/tail")->Apply (perTypeAndRate);
 BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::noise)->Name ("JuceDspReverb/noise")->Apply (perRate);
 BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::tail)->Name ("JuceDspReverb/tail")->Apply (perRate);
+BENCHMARK_TEMPLATE (processorPerType, Phase::noise)->Name ("Processor/noise")->Apply (plateAt48k);
+BENCHMARK_TEMPLATE (processorPerType, Phase::tail)->Name ("Processor/tail")->Apply (plateAt48k);
+BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::noise)->Name ("JuceDspReverb/noise")->Apply (baselineAt48k);
+BENCHMARK_TEMPLATE (juceReverbBaseline, Phase::tail)->Name ("JuceDspReverb/tail")->Apply (baselineAt48k);

@@ -48,8 +48,8 @@ private:
     // x[0] and y[0] are the newest history (one sample back).
     struct History
     {
-        double x[Order] {};
-        double y[Order] {};
+        double x[static_cast<size_t> (Order)] {};
+        double y[static_cast<size_t> (Order)] {};
     };
 
     inline double filter (History& h, double in) const noexcept

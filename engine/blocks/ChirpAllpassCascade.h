@@ -3,6 +3,7 @@
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A cascade of M identical first-order allpass sections
@@ -73,8 +74,7 @@ public:
     inline void process (double& left, double& right) override
     {
         const unsigned p = phaseCounter & 1u;
-        left = run (state[0], left, p);
-        right = run (state[1], right, p);
+        runPair (state[0], state[1], left, right, p);
         if ((phaseCounter & flushPeriodMask) == 0)
         {
             flushTinyState (state[0]);
@@ -113,9 +113,36 @@ private:
         return s[m][p];
     }
 
+    // Both channels in one pass: the two dependency chains interleave, each
+    // value computed exactly as run() computes it.
+    inline void runPair (Slots* l, Slots* r, double& xl, double& xr, unsigned p) const noexcept
+    {
+        const unsigned q = p ^ 1u;
+        const double a = coefficient;
+        const int m = sections;
+
+        // The running values stay in registers: the compiler cannot tell
+        // that the two channels' stores never meet.
+        double vl = xl - a * l[0][q];
+        double vr = xr - a * r[0][q];
+        l[0][p] = vl;
+        r[0][p] = vr;
+        for (int k = 1; k < m; ++k)
+        {
+            vl = (vl - l[k][q]) * a + l[k - 1][q];
+            vr = (vr - r[k][q]) * a + r[k - 1][q];
+            l[k][p] = vl;
+            r[k][p] = vr;
+        }
+        xl = a * vl + l[m - 1][q];
+        xr = a * vr + r[m - 1][q];
+        l[m][p] = xl;
+        r[m][p] = xr;
+    }
+
     int32_t sections = 100;
     double coefficient = 0.6;
     // Per channel: sections 0 .. M-1, then the cascade's output at index M.
-    Slots state[2][MaxSections + 1] {};
+    Slots state[2][static_cast<size_t> (MaxSections) + 1] {};
     uint32_t phaseCounter = 0;
 };

@@ -1,11 +1,139 @@
 #pragma once
 
-#include "StandInReverb.h"
+#include "../base/ReverbModel.h"
+#include "../blocks/ChirpFractionalDelay.h"
+#include "../blocks/ChirpHighDS.h"
+#include "../blocks/CrossHigh10k.h"
+#include "../blocks/CrossLow10k.h"
+#include "../blocks/DelayLineS.h"
+#include "../blocks/DelayingAllpassFilterS.h"
+#include "../blocks/ModDelayingAllpassFilterS.h"
+#include "../blocks/OnePoleV2.h"
+#include "../blocks/WavetableCosOsc.h"
+#include "../blocks/WavetableSineOsc.h"
 
-// Reverb type 2. Its algorithm is not built yet: a silent stand-in with the
-// model's name and parameter table.
-class PlateReverb3 final : public StandInReverb<PlateReverb3>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Reverb type 2, the plate.
+//
+// Before any reverberation the input gets the dispersion of a metal plate: it
+// is split at 10 kHz; the band below runs through a 100-section allpass
+// cascade on every 2nd, 4th or 8th sample of a zero-stuffed signal (by rate),
+// which delays low frequencies more than high ones; the band above is delayed
+// to line up with the cascade at 10 kHz. The sum is high-passed at 50 Hz and
+// diffused by four allpass sections. The diffused signal feeds a loop of four
+// tank stages in series, each: decayed output of the stage before plus the
+// diffused input, a modulated allpass, two allpasses, a 1 kHz lowpass that
+// Tone crossfades away, and a delay line. The wet signal is a weighted sum of
+// one tap on each tank line.
+//
+// Wide mode sums the inputs, runs one graph and reads the right output from
+// other taps with other weights; narrow mode runs a copy of the graph per
+// channel (sharing the LFOs and the chirp's decimation), both with the left
+// output's taps; mono is the graph for one channel.
+//
+// The object holds the fractional delay's 256 KiB: keep it off the stack.
+class PlateReverb3 final : public ReverbModel<PlateReverb3>
 {
 public:
-    PlateReverb3() : StandInReverb ("PlateReverb3", StandInTables::sixParameters, 6) { constructModel(); }
+    static constexpr float referenceRate = 46000.0f;
+    static constexpr int numDiffusers = 4;
+    static constexpr int numStages = 4;
+    static constexpr int numTaps = 8;
+
+    PlateReverb3();
+    ~PlateReverb3() override;
+
+    void setSampleRate (float fs) override;
+    void resetBuffer() override;
+    void resetCoeffs() override;
+    void calc() override;
+    void forceCalcParams() override;
+
+    // Hooks of ReverbModel.
+    void setReverbValue (float v);
+    void setToneValue (float v);
+    void calcTone() {}
+    void processReverb (float* buffer, int numSamples);
+    void processReverb (float* left, float* right, int numSamples);
+
+    // Observers for tests: lengths at the current rate, in the order of the
+    // base-length tables (tank allpasses: the four second blocks, then the
+    // four third blocks of stages 1..4), taps, and the chirp settings.
+    int getDiffuserLength (int i) const noexcept { return diffusers[static_cast<size_t> (i)].getLength(); }
+    int getModAllpassLength (int i) const noexcept { return modAllpasses[static_cast<size_t> (i)].getLength(); }
+    int getTankAllpassLength (int i) const noexcept
+    {
+        return (i < numStages ? firstTankAllpasses : secondTankAllpasses)[static_cast<size_t> (i % numStages)].getLength();
+    }
+    int getLineLength (int i) const noexcept { return lines[static_cast<size_t> (i)].getLength(); }
+    int getExcursion() const noexcept { return modAllpasses[0].getExcursion(); }
+    int getTap (int i) const noexcept { return taps[static_cast<size_t> (i)]; }
+    int getChirpStretch() const noexcept { return chirpStretch; }
+    int getChirpMask() const noexcept { return chirpMask; }
+    const ChirpHighDS& getDispersionCascade() const noexcept { return dispersion; }
+    const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
+
+private:
+    // One sample's controls, shared by both copies of the narrow graph.
+    struct SampleControls
+    {
+        double tone;
+        float m[numStages];
+    };
+    SampleControls nextControls() noexcept;
+
+    // One sample through the graph: C = 1 on the blocks' left state (mono and
+    // wide mode), C = 2 on both copies of the narrow graph. x enters; the
+    // tank lines hold the sample afterwards.
+    template <size_t C>
+    void runGraph (double (&x)[C], const SampleControls& s, double g, double stretch, uint32_t mask) noexcept;
+
+    // Wet sums over the taps, read after the lines have taken this sample.
+    template <size_t C>
+    void leftFormula (double (&wet)[C]) const noexcept;
+    double rightFormula() const noexcept;
+
+    OnePoleV2 inputHighPass;
+    std::array<DelayingAllpassFilterS, numDiffusers> diffusers;
+
+    // Tank stage k: modAllpasses[k], firstTankAllpasses[k],
+    // secondTankAllpasses[k], tankLowpasses[k], lines[k].
+    std::array<ModDelayingAllpassFilterS, numStages> modAllpasses;
+    std::array<DelayingAllpassFilterS, numStages> firstTankAllpasses;
+    std::array<DelayingAllpassFilterS, numStages> secondTankAllpasses;
+    std::array<DelayLineS, numStages> lines;
+    std::array<OnePoleV2, numStages> tankLowpasses;
+
+    // LFO 1 and 3 (cosine) and LFO 2 and 4 (sine) sweep the modulated
+    // allpasses of stages 1..4.
+    WavetableCosOsc lfo1;
+    WavetableSineOsc lfo2;
+    WavetableCosOsc lfo3;
+    WavetableSineOsc lfo4;
+
+    // Dispersion of the band below 10 kHz, and the band above it.
+    ChirpHighDS dispersion;
+    CrossLow10k bandLowpass1, bandLowpass2;
+    CrossHigh10k bandHighPass1, bandHighPass2;
+    ChirpFractionalDelay highBandDelay;
+
+    // The cascade runs where (counter AND mask) is 0, its output scaled by
+    // the stretch; (2, 1) until the first setSampleRate sets them by band.
+    int32_t chirpStretch = 2;
+    int32_t chirpMask = 1;
+    uint32_t chirpCounter = 0;
+
+    float smoothedTone = 0.0f;
+    float toneTarget = 0.0f;
+    std::array<int, numTaps> taps {};
+
+    // The last tank stage's output of the previous sample, per channel; the
+    // right one is used in narrow mode only.
+    double loopValue[2] {};
+
+    // The lines and allpasses have no memory until the first setSampleRate.
+    bool blocksSized = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Coefficient sets of the fixed band-split and resampling filters, one per
 // sample-rate band (0..7, see sampleRateBand), designed at the band's nominal
 // rate. Layout: the distinct numerator coefficients b0 .. b(Order/2) (the
@@ -13,9 +15,9 @@ struct BandFilterSet
     static constexpr int order = Order;
     static constexpr int numB = Order / 2 + 1;
 
-    double b[numB];
+    double b[static_cast<size_t> (numB)];
     double a0;
-    double c[Order];
+    double c[static_cast<size_t> (Order)];
 };
 
 constexpr int numSampleRateBands = 8;

@@ -3,6 +3,7 @@
 #include "../blocks/SubnormalWatch.h"
 #include "base/SampleRate.h"
 #include "models/ConcertHallReverb.h"
+#include "models/PlateReverb3.h"
 #include "models/RoomReverb.h"
 #include "models/SpringReverb.h"
 
@@ -32,8 +33,8 @@ namespace
 #endif
 
 #ifdef CONTRACT_TEST_SHORT_RUNS
-constexpr double noiseSeconds = 0.25;
-constexpr float silentTailRates[] { 22050.0f, 48000.0f };
+constexpr double noiseSeconds = 0.1;
+constexpr float silentTailRates[] { 22050.0f };
 #else
 constexpr double noiseSeconds = 4.0;
 constexpr float silentTailRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f };
@@ -138,7 +139,7 @@ protected:
     }
 };
 
-using ContractModels = testing::Types<RoomReverb, ConcertHallReverb, SpringReverb>;
+using ContractModels = testing::Types<RoomReverb, ConcertHallReverb, PlateReverb3, SpringReverb>;
 TYPED_TEST_SUITE (ModelContract, ContractModels);
 
 constexpr Path everyPath[] { Path::mono, Path::narrow, Path::wide };

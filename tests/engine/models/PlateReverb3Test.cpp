@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include "base/SampleRate.h"
+#include "models/PlateReverb3.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// The plate's own known answers: lengths, taps and chirp settings by rate,
+// first arrivals, the equivalences between its paths, and its recovery after
+// a type switch. What every model shares is in ModelContractTest.
+
+namespace
+{
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define PLATE_TEST_SHORT_RUNS 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
+ #define PLATE_TEST_SHORT_RUNS 1
+#endif
+
+#ifdef PLATE_TEST_SHORT_RUNS
+constexpr double noiseSeconds = 1.0;
+#else
+constexpr double noiseSeconds = 60.0;
+#endif
+
+enum PlateIndex
+{
+    bypass = 0,
+    stereoOn = 1,
+    reverb = 2,
+    tone = 3,
+    dryLevel = 4,
+    wetLevel = 5
+};
+
+struct Setting
+{
+    int index;
+    float value;
+};
+
+// A plate prepared as the processor prepares it. The object holds 256 KiB,
+// so it lives on the heap.
+std::unique_ptr<PlateReverb3> makePlate (float fs, std::initializer_list<Setting> settings = {})
+{
+    auto plate = std::make_unique<PlateReverb3>();
+    plate->setSampleRate (fs);
+    plate->setExpectedSampleFrame (16384);
+    for (const auto& s : settings)
+        plate->setParameter (s.index, s.value);
+    plate->forceCalcParams();
+    return plate;
+}
+
+std::vector<float> noise (int numSamples, juce::int64 seed)
+{
+    juce::Random random (seed);
+    std::vector<float> v (static_cast<size_t> (numSamples));
+    for (auto& x : v)
+        x = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+    return v;
+}
+
+std::vector<float> impulse (int numSamples)
+{
+    std::vector<float> v (static_cast<size_t> (numSamples), 0.0f);
+    v[0] = 1.0f;
+    return v;
+}
+
+std::vector<float> runMono (PlateReverb3& plate, std::vector<float> x, int blockSize = 512)
+{
+    for (size_t start = 0; start < x.size(); start += static_cast<size_t> (blockSize))
+        plate.process (x.data() + start, static_cast<int> (std::min (x.size() - start, static_cast<size_t> (blockSize))));
+    return x;
+}
+
+void runStereo (PlateReverb3& plate, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
+{
+    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
+    {
+        const int n = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize)));
+        plate.process (left.data() + start, right.data() + start, n);
+    }
+}
+
+int firstNonZero (const std::vector<float>& v)
+{
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] != 0.0f)
+            return static_cast<int> (i);
+    return -1;
+}
+
+struct LengthColumn
+{
+    float fs;
+    int diffusers[4], modAllpasses[4], tankAllpasses[8], lines[4], excursion, taps[8], stretch, mask;
+};
+
+// Lengths, excursion, taps and chirp settings at four rates.
+constexpr LengthColumn lengthTable[] {
+    { 22050.0f, { 79, 107, 163, 223 }, { 379, 311, 281, 179 }, { 593, 457, 379, 281, 701, 547, 479, 569 },
+      { 751, 937, 809, 1181 }, 16, { 0, 163, 149, 859, 0, 443, 0, 1087 }, 1, 1 },
+    { 44100.0f, { 149, 223, 331, 431 }, { 751, 617, 557, 359 }, { 1181, 907, 751, 557, 1399, 1097, 941, 1151 },
+      { 1499, 1867, 1607, 2347 }, 33, { 0, 331, 281, 1721, 0, 887, 0, 2179 }, 2, 1 },
+    { 46000.0f, { 157, 223, 337, 449 }, { 787, 643, 587, 379 }, { 1231, 947, 787, 587, 1451, 1151, 983, 1187 },
+      { 1559, 1949, 1693, 2447 }, 35, { 0, 337, 293, 1801, 0, 929, 0, 2267 }, 2, 1 },
+    { 48000.0f, { 163, 233, 347, 467 }, { 821, 673, 607, 397 }, { 1289, 991, 821, 607, 1523, 1193, 1031, 1237 },
+      { 1627, 2029, 1753, 2551 }, 36, { 0, 349, 307, 1871, 0, 967, 0, 2371 }, 2, 1 },
+};
+} // namespace
+
+//==============================================================================
+TEST (PlateReverb3, ParameterTable)
+{
+    auto plate = std::make_unique<PlateReverb3>();
+    const char* names[] { "Bypass", "StereoOn", "Reverb", "Tone", "DryLevel", "WetLevel" };
+    const float defaults[] { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
+
+    EXPECT_EQ (plate->getName(), "PlateReverb3");
+    EXPECT_EQ (plate->getParameterNum(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (plate->getParameterName (i), names[i]) << i;
+        EXPECT_EQ (plate->getDefaultParameter (i), defaults[i]) << i;
+    }
+    EXPECT_EQ (plate->getParameterName (6), "");
+    EXPECT_EQ (plate->getDefaultParameter (6), 0.0f);
+
+    plate->setParameter (reverb, 1.0f);
+    EXPECT_FLOAT_EQ (plate->getDecayGain(), 0.99f);
+    plate->setParameter (reverb, 0.5f);
+    EXPECT_FLOAT_EQ (plate->getDecayGain(), 0.792f);
+    plate->setParameter (reverb, std::nanf (""));
+    EXPECT_FLOAT_EQ (plate->getDecayGain(), 0.792f);
+}
+
+TEST (PlateReverb3, LengthsTapsAndChirpByRate)
+{
+    for (const auto& column : lengthTable)
+    {
+        const auto plate = makePlate (column.fs);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (plate->getDiffuserLength (i), column.diffusers[i]) << column.fs << " " << i;
+            EXPECT_EQ (plate->getModAllpassLength (i), column.modAllpasses[i]) << column.fs << " " << i;
+            EXPECT_EQ (plate->getLineLength (i), column.lines[i]) << column.fs << " " << i;
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ (plate->getTankAllpassLength (i), column.tankAllpasses[i]) << column.fs << " " << i;
+            EXPECT_EQ (plate->getTap (i), column.taps[i]) << column.fs << " " << i;
+        }
+        EXPECT_EQ (plate->getExcursion(), column.excursion) << column.fs;
+        EXPECT_EQ (plate->getChirpStretch(), column.stretch) << column.fs;
+        EXPECT_EQ (plate->getChirpMask(), column.mask) << column.fs;
+    }
+}
+
+// Chirp stretch and mask follow the rate band; a boundary belongs to the
+// upper band. Each tap stays inside the line it reads at every rate.
+TEST (PlateReverb3, ChirpSettingsAtBandEdges)
+{
+    const struct
+    {
+        float fs;
+        int stretch, mask;
+    } cases[] {
+        { 22050.0f, 1, 1 }, { 32000.0f, 1, 1 }, { 34049.996f, 1, 1 }, { 34050.0f, 2, 1 }, { 67999.99f, 2, 1 },
+        { 68000.0f, 4, 3 }, { 88200.0f, 4, 3 }, { 96000.0f, 4, 3 }, { 136199.98f, 4, 3 }, { 136200.0f, 8, 7 },
+        { 176400.0f, 8, 7 }, { 192000.0f, 8, 7 }, { 1.2e6f, 8, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto plate = makePlate (c.fs);
+        EXPECT_EQ (plate->getChirpStretch(), c.stretch) << c.fs;
+        EXPECT_EQ (plate->getChirpMask(), c.mask) << c.fs;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_LE (plate->getTap (i), plate->getLineLength (i % 4)) << c.fs << " " << i;
+    }
+}
+
+// forceCalcParams sets the cascade to 100 sections at -0.85 and aligns the
+// high band for the current stretch.
+TEST (PlateReverb3, HighBandAlignedForTheStretch)
+{
+    const struct
+    {
+        float fs;
+        int N;
+        double c;
+    } cases[] { { 22050.0f, 8, 0.988094 }, { 48000.0f, 17, 0.609750 }, { 96000.0f, 34, 0.172343 }, { 192000.0f, 69, 0.352132 } };
+    for (const auto& c : cases)
+    {
+        const auto plate = makePlate (c.fs);
+        EXPECT_EQ (plate->getHighBandDelay().getN(), c.N) << c.fs;
+        EXPECT_NEAR (plate->getHighBandDelay().getC(), c.c, 1.0e-6) << c.fs;
+        EXPECT_EQ (plate->getDispersionCascade().getM(), 100);
+        EXPECT_EQ (plate->getDispersionCascade().getA(), static_cast<double> (-0.85f));
+    }
+}
+
+// The wet signal reaches the output first through taps[2] (line 3) on the
+// left and through taps[5] (line 2) on the right of wide mode: each tap k
+// reads the line's input of k - 1 samples before.
+TEST (PlateReverb3, FirstArrivalsThroughTheShortestTaps)
+{
+    for (float fs : { 44100.0f, 48000.0f, 22050.0f, 96000.0f })
+    {
+        auto plate = makePlate (fs, { { dryLevel, 0.0f } });
+        const int first = plate->getTap (2) - 1;
+        const auto out = runMono (*plate, impulse (4096));
+        EXPECT_EQ (firstNonZero (out), first) << fs;
+
+        auto wide = makePlate (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
+        auto left = impulse (4096), right = impulse (4096);
+        runStereo (*wide, left, right);
+        EXPECT_EQ (firstNonZero (left), first) << fs;
+        EXPECT_EQ (firstNonZero (right), wide->getTap (5) - 1) << fs;
+    }
+
+    auto plate = makePlate (44100.0f);
+    EXPECT_EQ (plate->getTap (2) - 1, 280);
+    EXPECT_EQ (plate->getTap (5) - 1, 886);
+}
+
+// Mono is the graph for one channel: it equals the left output of narrow mode
+// and of wide mode fed the same signal on both inputs; narrow mode gives
+// identical channels for identical inputs.
+TEST (PlateReverb3, MonoNarrowAndWideAgree)
+{
+    for (float fs : { 22050.0f, 44100.0f, 96000.0f })
+    {
+        const auto input = noise (12000, 3);
+        const auto mono = runMono (*makePlate (fs), input);
+
+        auto narrow = makePlate (fs);
+        auto nl = input, nr = input;
+        runStereo (*narrow, nl, nr, 333);
+        EXPECT_EQ (nl, mono) << fs;
+        EXPECT_EQ (nr, mono) << fs;
+
+        auto wide = makePlate (fs, { { stereoOn, 1.0f } });
+        auto wl = input, wr = input;
+        runStereo (*wide, wl, wr, 100);
+        EXPECT_EQ (wl, mono) << fs;
+        EXPECT_NE (wr, mono) << fs;
+    }
+}
+
+// The processor's type switch: resetBuffer, resetCoeffs and forceCalcParams
+// must restore what resetCoeffs cleared (cascade, high-band delay, LFOs,
+// filters). The modulated allpasses keep their write positions, so the
+// response differs from a fresh model only by interpolation.
+TEST (PlateReverb3, TypeSwitchRestoresTheSettings)
+{
+    auto used = makePlate (48000.0f);
+    runMono (*used, noise (10000, 4));
+    used->resetBuffer();
+    used->resetCoeffs();
+    EXPECT_EQ (used->getDispersionCascade().getA(), 0.6);
+    EXPECT_EQ (used->getHighBandDelay().getN(), 0);
+    used->forceCalcParams();
+
+    const auto a = runMono (*used, impulse (20000));
+    const auto b = runMono (*makePlate (48000.0f), impulse (20000));
+    float worst = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    EXPECT_LT (worst, 1.0e-3f);
+    EXPECT_EQ (firstNonZero (a), firstNonZero (b));
+}
+
+// A change of stereo mode restarts the reverb from silence; the next block
+// in the same mode keeps the tail.
+TEST (PlateReverb3, StereoModeChangeRestartsFromSilence)
+{
+    auto plate = makePlate (44100.0f, { { dryLevel, 0.0f } });
+    auto l = noise (4096, 5), r = noise (4096, 6);
+    runStereo (*plate, l, r);
+
+    std::vector<float> zl (2048), zr (2048);
+    runStereo (*plate, zl, zr);
+    EXPECT_NE (firstNonZero (zl), -1);
+
+    plate->setParameter (stereoOn, 1.0f);
+    std::fill (zl.begin(), zl.end(), 0.0f);
+    std::fill (zr.begin(), zr.end(), 0.0f);
+    runStereo (*plate, zl, zr);
+    EXPECT_EQ (firstNonZero (zl), -1);
+    EXPECT_EQ (firstNonZero (zr), -1);
+}
+
+// Reverb 0: nothing recirculates, so only the diffusers' and the dispersion's
+// own decay is left after half a second; at Reverb 1 the tank still rings.
+TEST (PlateReverb3, ReverbSetsTheRecirculation)
+{
+    const auto energyAfter = [] (float reverbValue)
+    {
+        auto plate = makePlate (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
+        const auto out = runMono (*plate, impulse (44100));
+        double e = 0.0;
+        for (size_t i = 22050; i < out.size(); ++i)
+            e += static_cast<double> (out[i]) * out[i];
+        return e;
+    };
+    EXPECT_LT (energyAfter (0.0f), 1.0e-3 * energyAfter (1.0f));
+    EXPECT_GT (energyAfter (1.0f), 1.0e-3);
+}
+
+// Tone 1 leaves the tank unfiltered and Tone 0 lowpasses every stage, so the
+// dark tail carries less high-frequency energy.
+TEST (PlateReverb3, ToneDarkensTheTail)
+{
+    const auto sampleDifferenceEnergy = [] (float toneValue)
+    {
+        auto plate = makePlate (44100.0f, { { dryLevel, 0.0f }, { tone, toneValue } });
+        const auto out = runMono (*plate, noise (22050, 7));
+        double e = 0.0;
+        for (size_t i = 1; i < out.size(); ++i)
+            e += std::pow (static_cast<double> (out[i] - out[i - 1]), 2.0);
+        return e;
+    };
+    EXPECT_LT (sampleDifferenceEnergy (0.0f), 0.5 * sampleDifferenceEnergy (1.0f));
+}
+
+// A long stretch of noise at full decay and open tone stays finite and
+// bounded at every band's nominal rate, in wide and narrow mode.
+TEST (PlateReverb3, LongNoiseAtFullDecayStaysFiniteAtEveryBand)
+{
+    for (int band = 0; band < 8; ++band)
+    {
+        const float fs = nominalRateOfBand (band);
+        for (float wide : { 0.0f, 1.0f })
+        {
+            auto plate = makePlate (fs, { { reverb, 1.0f }, { tone, 1.0f }, { stereoOn, wide } });
+            const int blockSize = 4096;
+            const int numBlocks = static_cast<int> (noiseSeconds * fs / blockSize / (band >= 4 ? 4 : 1));
+            float peak = 0.0f;
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                auto l = noise (blockSize, 100 + b), r = noise (blockSize, 200 + b);
+                runStereo (*plate, l, r, blockSize);
+                for (size_t i = 0; i < l.size(); ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << fs << " " << b;
+                    peak = std::max ({ peak, std::abs (l[i]), std::abs (r[i]) });
+                }
+            }
+            EXPECT_LT (peak, 16.0f) << fs;
+        }
+    }
+}
+
+// Before its first setSampleRate the model has no line memory and leaves
+// buffers alone; odd rates and empty blocks are handled.
+TEST (PlateReverb3, UnpreparedOddRatesAndEmptyBlocks)
+{
+    auto fresh = std::make_unique<PlateReverb3>();
+    auto x = noise (256, 8);
+    EXPECT_EQ (runMono (*fresh, x), x);
+    fresh->forceCalcParams();
+    EXPECT_EQ (runMono (*fresh, x), x);
+
+    for (float fs : { 1234.5678f, 0.0f, -5.0f, std::numeric_limits<float>::infinity(), 1.2e6f })
+    {
+        auto plate = makePlate (fs);
+        plate->process (x.data(), 0);
+        auto l = noise (3000, 9), r = noise (3000, 10);
+        runStereo (*plate, l, r, 7);
+        for (size_t i = 0; i < l.size(); ++i)
+            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << fs;
+    }
+}
