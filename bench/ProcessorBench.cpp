@@ -143,6 +143,9 @@ void perTypeAndRate (benchmark::internal::Benchmark* b)
     for (int rate : { 44100, 96000 })
         for (int type = 0; type < numReverbTypes; ++type)
             b->Args ({ type, rate });
+
+    // The spring's oversampled low loops (46 to 68 kHz).
+    b->Args ({ typeSpring, 48000 });
 }
 
 void perRate (benchmark::internal::Benchmark* b)
