@@ -34,9 +34,13 @@ enum SpringIndex
 #endif
 
 #ifdef SPRING_TEST_SHORT_RUNS
-constexpr double noiseSeconds = 2.0;
+constexpr double noiseSeconds = 0.5;
+constexpr float silentTailRates[] { 22050.0f };
+constexpr float channelTestRates[] { 44100.0f, 48000.0f };
 #else
 constexpr double noiseSeconds = 60.0;
+constexpr float silentTailRates[] { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
+constexpr float channelTestRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f };
 #endif
 
 struct Setting
@@ -344,7 +348,7 @@ TEST (SpringReverb, ImpulseArrivesAtTheShortestTap)
 
 TEST (SpringReverb, MonoIsTheNarrowLeftChannelAndChannelsAreIndependent)
 {
-    for (float fs : { 22050.0f, 44100.0f, 48000.0f, 96000.0f })
+    for (float fs : channelTestRates)
     {
         SCOPED_TRACE (fs);
         const int length = static_cast<int> (fs / 4);
@@ -488,7 +492,7 @@ TEST (SpringReverb, TailStaysFiniteUnderLongNoise)
 // far below that.)
 TEST (SpringReverb, SilentTailFallsAwayWithoutSubnormals)
 {
-    for (float fs : oneRatePerBand)
+    for (float fs : silentTailRates)
     {
         auto spring = makeSpring (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
         auto left = noise (4096, 51), right = noise (4096, 52);
