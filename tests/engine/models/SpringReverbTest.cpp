@@ -1,0 +1,561 @@
+#include <gtest/gtest.h>
+
+#include "models/SpringReverb.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+enum SpringIndex
+{
+    bypass = 0,
+    stereoOn = 1,
+    reverb = 2,
+    tone = 3,
+    dryLevel = 4,
+    wetLevel = 5
+};
+
+// Long runs are cut short in builds without optimisation or under a
+// sanitizer, where they would take minutes.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define SPRING_TEST_SHORT_RUNS 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
+ #define SPRING_TEST_SHORT_RUNS 1
+#endif
+
+#ifdef SPRING_TEST_SHORT_RUNS
+constexpr double noiseSeconds = 0.5;
+constexpr float silentTailRates[] { 22050.0f };
+constexpr float channelTestRates[] { 44100.0f, 48000.0f };
+#else
+constexpr double noiseSeconds = 60.0;
+constexpr float silentTailRates[] { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
+constexpr float channelTestRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f };
+#endif
+
+struct Setting
+{
+    int index;
+    float value;
+};
+
+// A spring prepared as the processor prepares it: rate, frame, values, full
+// recalculation.
+std::unique_ptr<SpringReverb> makeSpring (float fs, std::initializer_list<Setting> settings = {})
+{
+    auto spring = std::make_unique<SpringReverb>();
+    spring->setSampleRate (fs);
+    spring->setExpectedSampleFrame (16384);
+    for (const auto& s : settings)
+        spring->setParameter (s.index, s.value);
+    spring->forceCalcParams();
+    return spring;
+}
+
+std::vector<float> noise (int numSamples, juce::int64 seed, float amplitude = 0.5f)
+{
+    juce::Random random (seed);
+    std::vector<float> v (static_cast<size_t> (numSamples));
+    for (auto& x : v)
+        x = amplitude * (2.0f * random.nextFloat() - 1.0f);
+    return v;
+}
+
+std::vector<float> impulse (int numSamples)
+{
+    std::vector<float> v (static_cast<size_t> (numSamples), 0.0f);
+    v[0] = 1.0f;
+    return v;
+}
+
+std::vector<float> runMono (SpringReverb& spring, std::vector<float> x, int blockSize = 512)
+{
+    for (size_t start = 0; start < x.size(); start += static_cast<size_t> (blockSize))
+        spring.process (x.data() + start, static_cast<int> (std::min (x.size() - start, static_cast<size_t> (blockSize))));
+    return x;
+}
+
+void runStereo (SpringReverb& spring, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
+{
+    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
+    {
+        const int n = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize)));
+        spring.process (left.data() + start, right.data() + start, n);
+    }
+}
+
+int firstNonZero (const std::vector<float>& v)
+{
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] != 0.0f)
+            return static_cast<int> (i);
+    return -1;
+}
+
+float peakOf (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
+{
+    float m = 0.0f;
+    for (size_t i = from; i < std::min (to, v.size()); ++i)
+        m = std::max (m, std::abs (v[i]));
+    return m;
+}
+
+// The three forms the graph can run in.
+enum Mode
+{
+    mono,
+    narrow,
+    wide
+};
+
+// Output of one form for the given inputs (the right input is ignored in mono).
+std::pair<std::vector<float>, std::vector<float>> run (float fs, Mode mode, std::vector<float> left, std::vector<float> right,
+                                                       std::initializer_list<Setting> settings = {}, int blockSize = 512)
+{
+    auto spring = makeSpring (fs, settings);
+    spring->setParameter (stereoOn, mode == wide ? 1.0f : 0.0f);
+    if (mode == mono)
+        return { runMono (*spring, left, blockSize), {} };
+    runStereo (*spring, left, right, blockSize);
+    return { left, right };
+}
+
+const float oneRatePerBand[] { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
+} // namespace
+
+//==============================================================================
+TEST (SpringReverb, ParameterTableAndMappings)
+{
+    SpringReverb spring;
+    const char* names[] { "Bypass", "StereoOn", "Reverb", "Tone", "DryLevel", "WetLevel" };
+    const float defaults[] { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
+    EXPECT_EQ (spring.getName(), "SpringReverb");
+    ASSERT_EQ (spring.getParameterNum(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (spring.getParameterName (i), names[i]) << i;
+        EXPECT_EQ (spring.getDefaultParameter (i), defaults[i]) << i;
+    }
+
+    // Reverb: ln(80 v + 1) / ln 81, every loop gain -0.815 times that.
+    const struct { float v, decay; } reverbs[] { { 0.0f, 0.0f }, { 0.5f, 0.84506f }, { 1.0f, 1.0f } };
+    for (const auto& r : reverbs)
+    {
+        spring.setParameter (reverb, r.v);
+        EXPECT_NEAR (spring.getDecayGain(), r.decay, 1e-5f) << r.v;
+        for (int loop = 0; loop < 4; ++loop)
+            EXPECT_EQ (spring.getLoopGain (loop), -0.815f * spring.getDecayGain()) << r.v;
+    }
+    EXPECT_NEAR (spring.getLoopGain (0), -0.815f, 1e-7f);
+
+    // Tone: shelves at (1 - ln(4.445 v + 1) / ln 5.445) x -6 dB.
+    const struct { float v, gainDb; } tones[] { { 0.0f, -6.0f }, { 0.5f, -1.8571f }, { 1.0f, 0.0f } };
+    for (const auto& t : tones)
+    {
+        spring.setParameter (tone, t.v);
+        EXPECT_NEAR (spring.getShelfGainDb(), t.gainDb, 1e-4f) << t.v;
+    }
+
+    // A value that is not a number keeps the setting; out-of-range values clamp.
+    spring.setParameter (reverb, std::nanf (""));
+    EXPECT_NEAR (spring.getLoopGain (0), -0.815f, 1e-7f);
+    spring.setParameter (reverb, -3.0f);
+    EXPECT_EQ (spring.getLoopGain (0), 0.0f);
+}
+
+//==============================================================================
+TEST (SpringReverb, LengthsTapsAndStretchesAtTheNominalRates)
+{
+    const struct
+    {
+        float fs;
+        int low[2], high[2];
+        int taps[8];
+        int lowStretch, highStretch, highMask;
+        bool eqOnePole, oversampled;
+    } cases[] {
+        { 22050.0f, { 1279, 1471 }, { 557, 641 }, { 1279, 1471, 557, 641, 1283, 1481, 251, 283 }, 3, 1, 1, true, false },
+        { 44100.0f, { 2557, 2927 }, { 1117, 1277 }, { 2557, 2927, 1117, 1277, 2579, 2939, 499, 563 }, 5, 2, 1, false, false },
+        { 48000.0f, { 2789, 3181 }, { 1213, 1399 }, { 2789, 3181, 1213, 1399, 2797, 3191, 541, 617 }, 11, 2, 1, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fs);
+        auto spring = makeSpring (c.fs);
+        for (int s = 0; s < 2; ++s)
+        {
+            EXPECT_EQ (spring->getLowLength (s), c.low[s]);
+            EXPECT_EQ (spring->getHighLength (s), c.high[s]);
+        }
+        for (int t = 0; t < 8; ++t)
+            EXPECT_EQ (spring->getTap (t), c.taps[t]) << "tap " << t;
+        EXPECT_EQ (spring->getLowStretch(), c.lowStretch);
+        EXPECT_EQ (spring->getLowStretchLast(), c.lowStretch - 1);
+        EXPECT_EQ (spring->getHighStretch(), c.highStretch);
+        EXPECT_EQ (spring->getHighMask(), c.highMask);
+        EXPECT_EQ (spring->getSpringEq().runsAsOnePole(), c.eqOnePole);
+        EXPECT_EQ (spring->usesOversampledPath(), c.oversampled);
+        EXPECT_FLOAT_EQ (spring->getSpringEq().getK(), c.fs / 8700.0f);
+    }
+
+    // The lines' sub-lengths and taps at 44100 Hz: spring A's low line.
+    auto spring = makeSpring (44100.0f);
+    EXPECT_EQ (spring->getLowLine (0).getEchoLength(), 521);
+    EXPECT_EQ (spring->getLowLine (0).getRippleLength(), 5);
+    EXPECT_EQ (spring->getLowLine (0).getMainLength(), 2039);
+    EXPECT_DOUBLE_EQ (spring->getLowLine (0).getGripple(), static_cast<double> (0.096875f));
+    EXPECT_DOUBLE_EQ (spring->getHighLine (1).getGecho(), static_cast<double> (0.095833f));
+    EXPECT_EQ (spring->getLowLine (0).getRandom(), 6.0f);
+    EXPECT_EQ (spring->getHighLine (1).getDelayDepth(), 9.0f);
+    // The high lines at 22050 Hz: 2 K Nripple = 2.5 rounds up to 3.
+    EXPECT_EQ (makeSpring (22050.0f)->getHighLine (0).getRippleLength(), 3);
+
+    // The fractional delays: the high cascades' delay at 10 kHz, cascade every second sample.
+    EXPECT_EQ (spring->getFracDelay (0).getN(), 67);
+    EXPECT_NEAR (spring->getFracDelay (0).getC(), 0.110824, 1e-6);
+    EXPECT_EQ (spring->getFracDelay (1).getN(), 56);
+    EXPECT_NEAR (spring->getFracDelay (1).getC(), 0.503628, 1e-6);
+}
+
+TEST (SpringReverb, DecimationAndModulationChangeAtEveryBandEdge)
+{
+    const struct
+    {
+        float below, at;
+        int lowStretch, highStretch, highMask; // from `at` on
+        float randomLowA, depthHighB;
+    } edges[] {
+        { 23024.0f, 23025.0f, 3, 1, 1, 3.2653062f, 4.897959f },
+        { 34049.0f, 34050.0f, 5, 2, 1, 6.0f, 9.0f },
+        { 45999.0f, 46000.0f, 11, 2, 1, 6.5306125f, 9.795918f },
+        { 67999.0f, 68000.0f, 10, 4, 3, 12.0f, 18.0f },
+        { 91999.0f, 92000.0f, 11, 4, 3, 13.061225f, 19.591837f },
+        { 136199.0f, 136200.0f, 20, 8, 7, 24.0f, 36.0f },
+        { 184199.0f, 184200.0f, 22, 8, 7, 26.12245f, 39.183674f },
+    };
+    int previousLowStretch = 3;
+    for (const auto& e : edges)
+    {
+        auto below = makeSpring (e.below);
+        auto at = makeSpring (e.at);
+        EXPECT_EQ (below->getLowStretch(), previousLowStretch) << e.below;
+        EXPECT_EQ (at->getLowStretch(), e.lowStretch) << e.at;
+        EXPECT_EQ (at->getHighStretch(), e.highStretch) << e.at;
+        EXPECT_EQ (at->getHighMask(), e.highMask) << e.at;
+        EXPECT_EQ (at->getLowLine (0).getRandom(), e.randomLowA) << e.at;
+        EXPECT_EQ (at->getHighLine (1).getDelayDepth(), e.depthHighB) << e.at;
+        previousLowStretch = e.lowStretch;
+    }
+
+    // The oversampled low loops run from 46000 Hz up to, not including, 68000 Hz.
+    for (float fs : { 46000.0f, 48000.0f, 67999.0f })
+        EXPECT_TRUE (makeSpring (fs)->usesOversampledPath()) << fs;
+    for (float fs : { 45999.0f, 68000.0f, 44100.0f, 96000.0f })
+        EXPECT_FALSE (makeSpring (fs)->usesOversampledPath()) << fs;
+
+    // The resonator from 34050 Hz; below it the equaliser is a one-pole.
+    EXPECT_TRUE (makeSpring (34049.0f)->getSpringEq().runsAsOnePole());
+    EXPECT_FALSE (makeSpring (34050.0f)->getSpringEq().runsAsOnePole());
+}
+
+//==============================================================================
+// The noise table comes from the model's own generator: the C library's
+// process-wide one is neither reseeded nor advanced, and every instance gets
+// the same table.
+TEST (SpringReverb, NoiseTableIsTheModelsOwn)
+{
+    std::srand (4242u);
+    const int expected = std::rand();
+    std::srand (4242u);
+    SpringReverb first;
+    SpringReverb second;
+    EXPECT_EQ (std::rand(), expected);
+
+    const float* a = first.getNoiseTable();
+    const float* b = second.getNoiseTable();
+    EXPECT_TRUE (std::equal (a, a + SpringReverb::noiseTableSize, b));
+    EXPECT_TRUE (std::all_of (a, a + SpringReverb::noiseTableSize, [] (float v) { return v >= 0.0f && v <= 1.0f; }));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (first.getNoiseStart (i), second.getNoiseStart (i));
+
+#ifdef __GLIBC__
+    // It is the sequence of the C library's rand() after srand(5778).
+    std::srand (SpringReverb::noiseSeed);
+    for (int i = 0; i < SpringReverb::noiseTableSize; ++i)
+        ASSERT_EQ (a[i], static_cast<float> (std::rand()) * (1.0f / 2147483648.0f)) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (first.getNoiseStart (i), static_cast<int> (static_cast<float> (std::rand()) * (1.0f / 2147483648.0f) * 65535.0f)) << i;
+#endif
+
+    // Two instances sound the same.
+    for (auto* spring : { &first, &second })
+    {
+        spring->setSampleRate (44100.0f);
+        spring->setExpectedSampleFrame (16384);
+        spring->setParameter (stereoOn, 1.0f);
+        spring->forceCalcParams();
+    }
+    auto l1 = noise (20000, 1), r1 = noise (20000, 2);
+    auto l2 = l1, r2 = r1;
+    runStereo (first, l1, r1);
+    runStereo (second, l2, r2);
+    EXPECT_EQ (l1, l2);
+    EXPECT_EQ (r1, r2);
+}
+
+//==============================================================================
+// The wet signal starts with the shortest input tap that reaches each output:
+// in wide mode the offset high taps (499 left, 563 right at 44100 Hz), in
+// narrow mode spring A's high tap (1117). The high band then follows through
+// the fractional delay about 70 samples later.
+TEST (SpringReverb, ImpulseArrivesAtTheShortestTap)
+{
+    constexpr int length = 3000;
+    const struct
+    {
+        Mode mode;
+        int left, right;
+    } cases[] { { wide, 499, 563 }, { narrow, 1117, 1117 }, { mono, 1117, -1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        const auto [left, right] = run (44100.0f, c.mode, impulse (length), impulse (length), { { dryLevel, 0.0f } });
+
+        const int starts[] { c.left, c.right };
+        const std::vector<float>* outputs[] { &left, &right };
+        for (int ch = 0; ch < (c.mode == mono ? 1 : 2); ++ch)
+        {
+            const auto& out = *outputs[ch];
+            const int start = starts[ch];
+            EXPECT_GE (firstNonZero (out), start) << "channel " << ch;
+            EXPECT_LE (firstNonZero (out), start + 2) << "channel " << ch;
+            EXPECT_GT (peakOf (out, static_cast<size_t> (start), static_cast<size_t> (start + 72)), 1e-5f) << "channel " << ch;
+        }
+    }
+}
+
+TEST (SpringReverb, MonoIsTheNarrowLeftChannelAndChannelsAreIndependent)
+{
+    for (float fs : channelTestRates)
+    {
+        SCOPED_TRACE (fs);
+        const int length = static_cast<int> (fs / 4);
+        const auto inLeft = noise (length, 11);
+        const auto inRight = noise (length, 12);
+        const auto otherRight = noise (length, 13);
+
+        const auto monoOut = run (fs, mono, inLeft, {}).first;
+        const auto [narrowLeft, narrowRight] = run (fs, narrow, inLeft, inRight);
+        EXPECT_EQ (monoOut, narrowLeft);
+
+        // Each output depends on its own input only, in both stereo forms.
+        for (Mode mode : { narrow, wide })
+        {
+            const auto [l1, r1] = run (fs, mode, inLeft, inRight);
+            const auto [l2, r2] = run (fs, mode, inLeft, otherRight);
+            const auto [l3, r3] = run (fs, mode, otherRight, inRight);
+            EXPECT_EQ (l1, l2) << mode;
+            EXPECT_EQ (r1, r3) << mode;
+            EXPECT_NE (r1, r2) << mode;
+        }
+
+        // Narrow mode is two identical reverbs: the right channel is the mono reverb of the right input.
+        EXPECT_EQ (narrowRight, run (fs, mono, inRight, {}).first);
+    }
+}
+
+TEST (SpringReverb, BlockSplitDoesNotChangeTheOutput)
+{
+    for (float fs : { 44100.0f, 48000.0f })
+    {
+        for (Mode mode : { mono, wide })
+        {
+            const auto inLeft = noise (4096, 21), inRight = noise (4096, 22);
+            const auto whole = run (fs, mode, inLeft, inRight, {}, 4096);
+            const auto split = run (fs, mode, inLeft, inRight, {}, 64);
+            const auto single = run (fs, mode, inLeft, inRight, {}, 1);
+            EXPECT_EQ (whole, split) << fs << " " << mode;
+            EXPECT_EQ (whole, single) << fs << " " << mode;
+        }
+    }
+}
+
+TEST (SpringReverb, StereoModeChangeKeepsTheTail)
+{
+    for (float newMode : { 1.0f, 0.0f })
+    {
+        auto switched = makeSpring (44100.0f, { { stereoOn, 1.0f - newMode }, { dryLevel, 0.0f } });
+        auto kept = makeSpring (44100.0f, { { stereoOn, 1.0f - newMode }, { dryLevel, 0.0f } });
+        for (auto* spring : { switched.get(), kept.get() })
+        {
+            auto left = noise (10000, 21), right = noise (10000, 22);
+            runStereo (*spring, left, right);
+        }
+
+        switched->setParameter (stereoOn, newMode);
+        std::vector<float> left (4096, 0.0f), right (4096, 0.0f), keptLeft (4096, 0.0f), keptRight (4096, 0.0f);
+        runStereo (*switched, left, right);
+        runStereo (*kept, keptLeft, keptRight);
+
+        // The tail goes on (nothing is cleared) and the routing changes at once.
+        EXPECT_GT (peakOf (left, 0, 64), 1e-3f) << newMode;
+        EXPECT_GT (peakOf (right, 0, 64), 1e-3f) << newMode;
+        EXPECT_NE (left, keptLeft) << newMode;
+    }
+}
+
+// From 46000 Hz up to 68000 Hz the wet sum is scaled by 0.5, elsewhere by
+// 0.65. The first sound is the high loops' alone (the low loops take their
+// share of it one sample later), and the high loops are the same in both
+// forms: the oversampled form gives 0.5 / 0.65 of the plain form there.
+TEST (SpringReverb, WetScaleOfTheOversampledForm)
+{
+    auto oversampled = makeSpring (48000.0f, { { dryLevel, 0.0f } });
+    auto plain = makeSpring (48000.0f, { { dryLevel, 0.0f } });
+    auto a = impulse (2000), b = impulse (2000);
+    oversampled->processReverb (a.data(), static_cast<int> (a.size()));
+    plain->processReverbPlain (b.data(), static_cast<int> (b.size()));
+
+    const int start = firstNonZero (a);
+    ASSERT_GE (start, 1213);
+    ASSERT_EQ (firstNonZero (b), start);
+    EXPECT_NEAR (a[static_cast<size_t> (start)] / b[static_cast<size_t> (start)], 0.5 / 0.65, 1e-6);
+
+    // Below and above the band the plain form runs.
+    for (float fs : { 45999.0f, 68000.0f })
+    {
+        auto viaProcess = makeSpring (fs), viaPlain = makeSpring (fs);
+        auto x = noise (3000, 9), y = x;
+        viaProcess->processReverb (x.data(), 3000);
+        viaPlain->processReverbPlain (y.data(), 3000);
+        EXPECT_EQ (x, y) << fs;
+    }
+}
+
+//==============================================================================
+// At the longest decay and the brightest tone the loops stay finite for as
+// long as noise drives them: one rate per band, the edges of the oversampled
+// band and the highest rate the processor accepts.
+TEST (SpringReverb, TailStaysFiniteUnderLongNoise)
+{
+    std::vector<float> rates (std::begin (oneRatePerBand), std::end (oneRatePerBand));
+    rates.insert (rates.end(), { 46000.0f, 67999.0f, 384000.0f });
+    constexpr int blockSize = 4096;
+
+    for (float fs : rates)
+    {
+        auto spring = makeSpring (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f }, { dryLevel, 0.0f } });
+        juce::Random random (static_cast<juce::int64> (fs));
+        std::vector<float> left (blockSize), right (blockSize);
+
+        const double seconds = fs > 200000.0f ? noiseSeconds / 4.0 : noiseSeconds;
+        const int numBlocks = static_cast<int> (seconds * fs / blockSize);
+        float peak = 0.0f;
+        bool finite = true;
+        for (int b = 0; b < numBlocks + 16 && finite; ++b)
+        {
+            const float level = b < numBlocks ? 0.5f : 0.0f;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                left[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
+                right[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
+            }
+            spring->process (left.data(), right.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                finite = finite && std::isfinite (left[static_cast<size_t> (i)]) && std::isfinite (right[static_cast<size_t> (i)]);
+                peak = std::max ({ peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
+            }
+        }
+        EXPECT_TRUE (finite) << fs;
+        // Below 23025 Hz the low loops' gain exceeds 1 at these settings: they
+        // grow until the loop limit holds them.
+        EXPECT_LT (peak, fs < 23025.0f ? 150.0f : 50.0f) << fs;
+        EXPECT_GT (peak, 0.01f) << fs;
+    }
+}
+
+// In a silent tail no output is subnormal and the output falls below 1e-20.
+// (It never reaches exact 0: the steep output lowpass keeps a rounding cycle
+// far below that.)
+TEST (SpringReverb, SilentTailFallsAwayWithoutSubnormals)
+{
+    for (float fs : silentTailRates)
+    {
+        auto spring = makeSpring (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
+        auto left = noise (4096, 51), right = noise (4096, 52);
+        runStereo (*spring, left, right);
+
+        std::vector<float> l (8192), r (8192);
+        int subnormals = 0;
+        float lastPeak = 0.0f;
+        const int blocks = static_cast<int> (30.0f * fs / 8192.0f);
+        for (int block = 0; block < blocks; ++block)
+        {
+            std::fill (l.begin(), l.end(), 0.0f);
+            std::fill (r.begin(), r.end(), 0.0f);
+            spring->process (l.data(), r.data(), static_cast<int> (l.size()));
+            for (size_t i = 0; i < l.size(); ++i)
+                for (float y : { l[i], r[i] })
+                    if (std::fpclassify (y) == FP_SUBNORMAL)
+                        ++subnormals;
+            lastPeak = std::max (peakOf (l), peakOf (r));
+        }
+        EXPECT_EQ (subnormals, 0) << fs;
+        EXPECT_LT (lastPeak, 1e-20f) << fs;
+    }
+}
+
+// Hosts re-prepare at other rates between blocks, including rates far outside
+// the model's range, where the lines outgrow their buffers.
+TEST (SpringReverb, RepreparingAtAnyRateStaysInsideTheBuffers)
+{
+    SpringReverb spring;
+    const struct { float fs; int blockSize; } steps[] {
+        { 192000.0f, 4096 }, { 48000.0f, 1 }, { 44100.0f, 7 }, { 22050.0f, 0 }, { 1234.5678f, 33 }, { 1.2e6f, 2048 },
+        { 384000.0f, 511 }, { 0.0f, 64 }, { 8000.0f, 511 },
+    };
+    for (const auto& step : steps)
+    {
+        spring.setSampleRate (step.fs);
+        spring.setExpectedSampleFrame (16384);
+        spring.resetBuffer();
+        spring.resetCoeffs();
+        spring.setParameter (stereoOn, 1.0f);
+        spring.setParameter (reverb, 1.0f);
+        spring.forceCalcParams();
+
+        auto left = noise (30011, 31), right = noise (30011, 32);
+        if (step.blockSize > 0)
+            runStereo (spring, left, right, step.blockSize);
+        else
+            spring.process (left.data(), right.data(), 0);
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << step.fs << " at " << i;
+
+        spring.setParameter (stereoOn, 0.0f);
+        runMono (spring, noise (5000, 33), step.blockSize > 0 ? step.blockSize : 1);
+    }
+
+    // A re-prepared spring sounds exactly like a fresh one.
+    spring.setSampleRate (48000.0f);
+    spring.resetBuffer();
+    spring.resetCoeffs();
+    spring.setParameter (stereoOn, 0.0f);
+    spring.setParameter (reverb, 0.5f);
+    spring.forceCalcParams();
+    const auto in = noise (20000, 41);
+    EXPECT_EQ (runMono (spring, in), runMono (*makeSpring (48000.0f), in));
+}
