@@ -9,7 +9,7 @@
 
 // A label that, when pressed, pops up a tree of menus mirroring a folder on
 // disk: one menu per folder, sub-folders as sub-menus first, then one item per
-// file that matches the wildcard. Choosing a file selects it: the label shows
+// file that matches the wildcard, each sorted by name (FileOrder). Choosing a file selects it: the label shows
 // its name without extension, the selection is kept as a '/'-separated path
 // relative to the root folder, and the label's listeners are told
 // (juce::Label::Listener::labelTextChanged). The tree is rebuilt from disk on

@@ -55,6 +55,11 @@ public:
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+
+    // The panel has one size. When a window around it is made larger or
+    // smaller (a window manager resizing the standalone application's
+    // window), the next tick gives the window back the panel's size.
+    void parentSizeChanged() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void labelTextChanged (juce::Label* label) override;
@@ -79,11 +84,16 @@ private:
     void loadSelectedPreset();
     void switchAB();
     void setCopyButtonImageForChannel (bool channelBLive);
+    void restoreWindowSize();
+    // Closes whatever is open as a cancel: overlays and the FILE menu.
+    void dismissOverlays();
 
     juce::LookAndFeel_V3 lookAndFeel;
     juce::Image backgroundImage;
     bool presetRefreshPending = false;
     juce::int32 presetRefreshCount = 0;
+    bool windowSizeCheckPending = false;
+    bool fileMenuShowing = false;
 
     std::unique_ptr<Dalvex2StateKickButton> fileButton_;
     std::unique_ptr<Dalvex2StateKickButton> presetDecButton_;

@@ -1,0 +1,71 @@
+#include "DalvexClickGuard.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+DalvexClickGuard::DalvexClickGuard() : juce::Component ("clickGuard")
+{
+    setInterceptsMouseClicks (true, false);
+    setWantsKeyboardFocus (false);
+    setAccessible (false);
+}
+
+DalvexClickGuard::~DalvexClickGuard()
+{
+    stopTimer();
+}
+
+void DalvexClickGuard::coverAfterClosing (juce::Component& overlay)
+{
+    auto* parent = overlay.getParentComponent();
+
+    if (parent == nullptr)
+        return;
+
+    if (getParentComponent() != parent)
+        parent->addChildComponent (this);
+
+    setBounds (overlay.getBounds());
+    toFront (false);
+    setVisible (true);
+    restart();
+}
+
+void DalvexClickGuard::mouseDown (const juce::MouseEvent&)
+{
+    // Swallowed; a press that follows quickly is part of the same series.
+    restart();
+}
+
+void DalvexClickGuard::restart()
+{
+    startTimer (juce::MouseEvent::getDoubleClickTimeout());
+}
+
+void DalvexClickGuard::uncover()
+{
+    stopTimer();
+
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
+}
+
+void DalvexClickGuard::timerCallback()
+{
+    uncover();
+}
+
+bool DalvexClickGuard::eventMayPassOutside (const juce::Component& overlay, const juce::Component* target)
+{
+    if (target == nullptr)
+        return false;
+
+    // The plug-in window is the overlay's outermost ancestor that is an
+    // editor; without one (an overlay used on its own), the outermost
+    // ancestor stands for it.
+    const juce::Component* window = overlay.findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+    if (window == nullptr)
+        window = overlay.getTopLevelComponent();
+
+    return target != window && ! window->isParentOf (target);
+}
