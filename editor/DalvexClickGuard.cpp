@@ -16,15 +16,16 @@ DalvexClickGuard::~DalvexClickGuard()
 
 void DalvexClickGuard::coverAfterClosing (juce::Component& overlay)
 {
-    auto* parent = overlay.getParentComponent();
+    if (auto* parent = overlay.getParentComponent())
+        cover (*parent, overlay.getBounds());
+}
 
-    if (parent == nullptr)
-        return;
+void DalvexClickGuard::cover (juce::Component& parent, juce::Rectangle<int> area)
+{
+    if (getParentComponent() != &parent)
+        parent.addChildComponent (this);
 
-    if (getParentComponent() != parent)
-        parent->addChildComponent (this);
-
-    setBounds (overlay.getBounds());
+    setBounds (area);
     toFront (false);
     setVisible (true);
     restart();

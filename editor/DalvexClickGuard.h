@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What the window's overlays (message box, about box, file browser, new-folder
-// dialog) share about closing and modality.
+// dialog) and pop-up menus share about closing and modality.
 //
 // A click that closes an overlay must not reach what lies beneath it: the
 // second click of a double-click on a dialog button, or any click that
@@ -22,6 +22,10 @@ public:
     // Covers the place of the closing overlay in its parent, in front of the
     // parent's other children. Nothing happens for an overlay without parent.
     void coverAfterClosing (juce::Component& overlay);
+
+    // Covers area of parent in the same way (after a pop-up menu closed
+    // over it).
+    void cover (juce::Component& parent, juce::Rectangle<int> area);
 
     // Takes the guard away at once (the overlay opens again).
     void uncover();

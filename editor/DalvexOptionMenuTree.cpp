@@ -37,6 +37,10 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     if (safeThis == nullptr)
         return;
     menuShowing = false;
+
+    if (auto* parent = getParentComponent())
+        menuClickGuard.cover (*parent, parent->getLocalBounds());
+
     menuItemChosen (result);
 }
 

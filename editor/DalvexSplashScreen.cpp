@@ -23,8 +23,13 @@ DalvexSplashScreen::~DalvexSplashScreen()
     versionLabel_ = nullptr;
 }
 
-void DalvexSplashScreen::mouseDown (const juce::MouseEvent&)
+void DalvexSplashScreen::mouseDown (const juce::MouseEvent& e)
 {
+    // The second press of the double-click that opened the box leaves it open.
+    if (e.getNumberOfClicks() > 1
+        && juce::Time::getMillisecondCounter() - openedAt < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout())
+        return;
+
     hide();
 }
 
@@ -51,6 +56,7 @@ void DalvexSplashScreen::paint (juce::Graphics& g)
 void DalvexSplashScreen::show()
 {
     clickGuard.uncover();
+    openedAt = juce::Time::getMillisecondCounter();
 
     // Opening a box that is already open keeps its one modal state.
     if (! isCurrentlyModal (false))

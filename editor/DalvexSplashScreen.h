@@ -31,6 +31,7 @@ private:
     juce::Image aboutImage;
     std::unique_ptr<juce::Label> versionLabel_;
     DalvexClickGuard clickGuard;
+    juce::uint32 openedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexSplashScreen)
 };

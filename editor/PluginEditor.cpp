@@ -388,6 +388,7 @@ void TavilonZD4819AudioProcessorEditor::showFileMenu()
         return;
 
     fileMenuShowing = false;
+    fileMenuClickGuard.cover (*this, getLocalBounds());
 
     fileMenuResult (result);
 }

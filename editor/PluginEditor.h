@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DalvexClickGuard.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -113,6 +115,10 @@ private:
     std::unique_ptr<DalvexAlertComponent> alert_;
     std::unique_ptr<Dalvex2StateKickButton> aboutShowButton_;
     std::unique_ptr<DalvexSplashScreen> aboutContainer_;
+
+    // Swallows the rest of a double-click on a FILE menu item, which would
+    // otherwise reach the control beneath the item.
+    DalvexClickGuard fileMenuClickGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavilonZD4819AudioProcessorEditor)
 };

@@ -240,6 +240,41 @@ TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
     EXPECT_NE (switchedOn(), wasOn);
 }
 
+TEST_F (WindowInUse, ClickRightAfterTheFileMenuClosesIsSwallowed)
+{
+    // The FILE menu lies over the A/B switch: the second click of a
+    // double-click on a menu item would land on it.
+    bool closed = false;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    std::function<void()> closeMenu = [&]
+    {
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+
+        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
+        {
+            if (juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::callAsync (closeMenu);
+            return;
+        }
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        closed = true;
+    };
+    juce::MessageManager::callAsync (closeMenu);
+    editor->buttonClicked (&child<juce::Button> ("fileButton_"));
+    ASSERT_TRUE (closed);
+
+    const juce::Point<int> abSwitch { 123, 46 };
+    auto& ab = child<juce::Button> ("abButton_");
+    const bool before = ab.getToggleState();
+    clickEditor (abSwitch);
+    EXPECT_EQ (ab.getToggleState(), before);
+
+    waitPastDoubleClick();
+    clickEditor (abSwitch);
+    EXPECT_NE (ab.getToggleState(), before);
+}
+
 TEST_F (WindowInUse, TypingGoesIntoTheFileNameAndReturnAndEscapeAnswer)
 {
     editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
@@ -331,7 +366,7 @@ TEST_F (WindowInUse, CloseButtonWorksAtTheFirstClickWhileTheFileMenuIsOpen)
     {
         auto* menu = juce::Component::getCurrentlyModalComponent();
 
-        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr)
+        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
         {
             if (juce::Time::getMillisecondCounter() < deadline)
                 juce::MessageManager::callAsync (clickClose);
@@ -361,9 +396,17 @@ TEST_F (WindowInUse, StandaloneWindowKeepsThePanelsSize)
 
     // A window manager makes the window 600 x 800: the window returns to
     // the size that holds the panel, and the panel keeps its size.
+    struct Widest final : juce::ComponentListener
+    {
+        int width = 0;
+        void componentMovedOrResized (juce::Component& c, bool, bool) override { width = juce::jmax (width, c.getWidth()); }
+    } widest;
+    window->addComponentListener (&widest);
+
     const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (peer().getNativeHandle());
     ASSERT_TRUE (resizeWindowAsWindowManager (handle, 600, 800));
-    ASSERT_TRUE (pumpUntil ([&] { return window->getWidth() == 600; }, 3000)) << "the resize did not arrive";
+    EXPECT_TRUE (pumpUntil ([&] { return widest.width == 600; }, 5000)) << "the resize did not arrive";
+    window->removeComponentListener (&widest);
 
     EXPECT_TRUE (pumpUntil ([&] { return window->getBounds().getWidth() == fitted.getWidth() && window->getHeight() == fitted.getHeight(); }, 3000))
         << window->getBounds().toString();

@@ -151,7 +151,7 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
     {
         auto* menu = juce::Component::getCurrentlyModalComponent();
 
-        if (menu == nullptr || menu == editor.get())
+        if (menu == nullptr || menu == editor.get() || ! menu->isShowing())
         {
             if (juce::Time::getMillisecondCounter() < deadline)
                 juce::MessageManager::callAsync (pickAndClose);
