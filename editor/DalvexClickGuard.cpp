@@ -68,5 +68,8 @@ bool DalvexClickGuard::eventMayPassOutside (const juce::Component& overlay, cons
     if (window == nullptr)
         window = overlay.getTopLevelComponent();
 
-    return target != window && ! window->isParentOf (target);
+    // The windows that hold the plug-in window stay blocked: were they not,
+    // the keyboard focus would go to them when the application becomes
+    // active again, and typing would not reach the overlay.
+    return target != window && ! window->isParentOf (target) && ! target->isParentOf (window);
 }

@@ -35,10 +35,10 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
 
-    // While an overlay is modal, events for components outside the plug-in
+    // While an overlay is modal, events for components beside the plug-in
     // window that holds it still go through: the standalone application's
-    // title bar and close button, another plug-in window. Inside the window
-    // the overlay alone takes input.
+    // close button and title-bar buttons, another plug-in window. Inside the
+    // window, and for the windows that hold it, the overlay alone takes input.
     static bool eventMayPassOutside (const juce::Component& overlay, const juce::Component* target);
 
 private:

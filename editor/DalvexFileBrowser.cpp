@@ -48,6 +48,7 @@ DalvexFileBrowser::~DalvexFileBrowser()
     okButton = nullptr;
     cancelButton = nullptr;
     newFolderButton = nullptr;
+
     if (fileBrowser != nullptr)
         fileBrowser->setLookAndFeel (nullptr);
 

@@ -490,6 +490,20 @@ void TavilonZD4819AudioProcessorEditor::restoreWindowSize()
         window->setContentComponentSize (getRight(), getBottom());
 }
 
+void TavilonZD4819AudioProcessorEditor::keepKeyboardFocusInOverlay()
+{
+    // An overlay that opens while the host's window is not yet focused (just
+    // after a pop-up menu closed) cannot take the keyboard focus; when the
+    // window gets it back, the framework gives it to the control that had
+    // it last, beneath the overlay, and typing would be lost.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (modal != nullptr && focused != nullptr && isParentOf (modal) && isParentOf (focused) && ! modal->isParentOf (focused)
+        && focused != modal)
+        modal->grabKeyboardFocus();
+}
+
 void TavilonZD4819AudioProcessorEditor::timerCallback()
 {
     auto& proc = tavilonProcessor();
@@ -499,6 +513,8 @@ void TavilonZD4819AudioProcessorEditor::timerCallback()
         windowSizeCheckPending = false;
         restoreWindowSize();
     }
+
+    keepKeyboardFocusInOverlay();
 
     // Each flag is taken and cleared in one step, so a raise from the audio
     // thread while the controls are being read is seen on the next tick.

@@ -87,6 +87,7 @@ private:
     void switchAB();
     void setCopyButtonImageForChannel (bool channelBLive);
     void restoreWindowSize();
+    void keepKeyboardFocusInOverlay();
     // Closes whatever is open as a cancel: overlays and the FILE menu.
     void dismissOverlays();
 
