@@ -157,6 +157,13 @@ protected:
         mouseAt (p, false, 40);
     }
 
+    // A pop-up menu closes itself while the application has no focus.
+    void bringToFront()
+    {
+        window->toFront (true);
+        pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
+    }
+
     void typeKey (const juce::KeyPress& key) { peer().handleKeyPress (key); }
 
     void typeText (const juce::String& text)
@@ -261,6 +268,7 @@ TEST_F (WindowInUse, ClickRightAfterTheFileMenuClosesIsSwallowed)
         closed = true;
     };
     juce::MessageManager::callAsync (closeMenu);
+    bringToFront();
     editor->buttonClicked (&child<juce::Button> ("fileButton_"));
     ASSERT_TRUE (closed);
 
@@ -377,7 +385,7 @@ TEST_F (WindowInUse, CloseButtonWorksAtTheFirstClickWhileTheFileMenuIsOpen)
         clicked = true;
     };
     juce::MessageManager::callAsync (clickClose);
-
+    bringToFront();
     editor->buttonClicked (&child<juce::Button> ("fileButton_"));
 
     EXPECT_TRUE (clicked);

@@ -165,6 +165,11 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
     };
     juce::MessageManager::callAsync (pickAndClose);
 
+    // A pop-up menu closes itself while the application has no focus: the
+    // window is brought to the front with the keyboard focus first.
+    editor->toFront (true);
+    pumpUntil ([] { return juce::Process::isForegroundProcess(); });
+
     juce::Component::SafePointer<juce::Component> watch (window);
     window->buttonClicked (fileButton);
 

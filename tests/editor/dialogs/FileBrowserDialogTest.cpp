@@ -365,6 +365,13 @@ TEST_F (FileBrowserDialogTest, EscapeAndReturnActAsCancelAndOk)
     auto& dialog = make<CountingBrowser> (5);
     dialog.show();
     auto* nameBox = dialog.getFileNameBox();
+
+    // The text box posts the key, whose handler posts the button's click.
+    const auto deliverKeyAndClick = []
+    {
+        deliverPostedMessages();
+        deliverPostedMessages();
+    };
     ASSERT_NE (nameBox, nullptr);
 
     // Return in the file-name box right after typing: the enabling rule is
@@ -372,18 +379,18 @@ TEST_F (FileBrowserDialogTest, EscapeAndReturnActAsCancelAndOk)
     nameBox->setText ("fresh", true);
     EXPECT_FALSE (okOf (dialog).isEnabled());   // the 200 ms poll has not run yet
     EXPECT_TRUE (nameBox->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    deliverPostedMessages();
+    deliverKeyAndClick();
     EXPECT_EQ (dialog.okClicks, 1);
 
     // Return with an empty name does nothing.
     nameBox->setText ({}, true);
     nameBox->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPostedMessages();
+    deliverKeyAndClick();
     EXPECT_EQ (dialog.okClicks, 1);
 
     // Escape in the file-name box, and anywhere else in the dialog, cancels.
     EXPECT_TRUE (nameBox->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    deliverPostedMessages();
+    deliverKeyAndClick();
     EXPECT_FALSE (dialog.isVisible());
 
     dialog.show();
