@@ -23,7 +23,8 @@ DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTy
 
     needChangeParentModal (false);
 
-    titleText_ = std::make_unique<juce::Label> ("titleText_", juce::String());
+    // Wraps the message between words and never squeezes a line.
+    titleText_ = std::make_unique<DalvexMessageLabel> ("titleText_");
     addAndMakeVisible (*titleText_);
     titleText_->setJustificationType (juce::Justification::centred);
     titleText_->setColour (juce::Label::textColourId, messageColour);
@@ -60,6 +61,20 @@ void DalvexAlertComponent::buttonClicked (juce::Button* button)
         cancelButtonClicked();
 }
 
+bool DalvexAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    cancelButtonClicked();
+    return true;
+}
+
+bool DalvexAlertComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return DalvexClickGuard::eventMayPassOutside (*this, target);
+}
+
 void DalvexAlertComponent::setTitle (const juce::String& text)
 {
     titleText_->setText (text, juce::dontSendNotification);
@@ -74,6 +89,8 @@ void DalvexAlertComponent::show (int buttons, int icon)
 
     if (changeParentModal && parent != nullptr && parent == juce::Component::getCurrentlyModalComponent())
         parent->exitModalState (1);
+
+    clickGuard.uncover();
 
     // Showing a box that is already shown re-lays it out; it is modal once only.
     if (! isCurrentlyModal (false))
@@ -106,6 +123,7 @@ void DalvexAlertComponent::show (int buttons, int icon)
 
 void DalvexAlertComponent::hide()
 {
+    const bool wasShown = isVisible();
     exitModalState (1);
 
     auto* parent = getParentComponent();
@@ -115,6 +133,9 @@ void DalvexAlertComponent::hide()
         parent->enterModalState (true, nullptr, false);
 
     setVisible (false);
+
+    if (wasShown)
+        clickGuard.coverAfterClosing (*this);
 }
 
 void DalvexAlertComponent::okButtonClicked()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Dalvex2StateKickButton.h"
+#include "DalvexClickGuard.h"
+#include "DalvexMessageLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +25,10 @@ public:
 
     void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
+
+    // Escape answers CANCEL (a box with OK alone just closes).
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     // Sets the message (line breaks allowed), not juce::Component::setTitle's
     // accessibility title: call it through this class.
@@ -57,5 +63,7 @@ protected:
     std::unique_ptr<Dalvex2StateKickButton> cancelButton;
 
 private:
+    DalvexClickGuard clickGuard;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexAlertComponent)
 };

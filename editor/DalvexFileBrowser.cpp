@@ -39,10 +39,19 @@ DalvexFileBrowser::DalvexFileBrowser (const juce::String& name, const juce::Stri
 DalvexFileBrowser::~DalvexFileBrowser()
 {
     stopTimer();
+
+    if (fileNameBox != nullptr)
+        fileNameBox->removeListener (this);
+
+    fileNameBox = nullptr;
     titleText_ = nullptr;
     okButton = nullptr;
     cancelButton = nullptr;
     newFolderButton = nullptr;
+
+    if (fileBrowser != nullptr)
+        fileBrowser->setLookAndFeel (nullptr);
+
     fileBrowser = nullptr;   // before the filter it lists with
     fileFilter = nullptr;
     newFolderComponent_ = nullptr;
@@ -104,6 +113,23 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
     fileBrowser->setBounds (12, 59, 300, 275);
     fileBrowser->addListener (this);
     fileBrowser->setColour (juce::Label::textColourId, labelGrey);
+
+    // The colour set on the browser does not reach the labels inside it; its
+    // own look-and-feel carries the colours to every part.
+    fileBrowser->setLookAndFeel (&browserLookAndFeel);
+
+    // Typing goes into the file-name box: it is the first to take the
+    // keyboard focus whenever the dialog does.
+    for (auto* child : fileBrowser->getChildren())
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+            fileNameBox = editor;
+
+    if (fileNameBox != nullptr)
+    {
+        fileNameBox->setExplicitFocusOrder (1);
+        fileNameBox->addListener (this);
+    }
+
     rootFolderReached = fileBrowser->getRoot() == rootFolder;
 
     okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
@@ -173,6 +199,7 @@ void DalvexFileBrowser::show()
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
         parent->exitModalState (1);
 
+    clickGuard.uncover();
     enterModalState (true, nullptr, false);
     titleText_->setBoundsRelative (0.0f, 0.01f, 1.0f, 0.1f);
 
@@ -184,12 +211,17 @@ void DalvexFileBrowser::show()
         newFolderComponent_->setBounds (0, 0, 325, 454);
 
     setVisible (true);
+
+    if (fileNameBox != nullptr)
+        fileNameBox->grabKeyboardFocus();
+
     timerCallback();
     startTimer (200);
 }
 
 void DalvexFileBrowser::hide()
 {
+    const bool wasShown = isVisible();
     exitModalState (1);
 
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && ! parent->isCurrentlyModal())
@@ -197,6 +229,29 @@ void DalvexFileBrowser::hide()
 
     setVisible (false);
     stopTimer();
+
+    if (wasShown)
+        clickGuard.coverAfterClosing (*this);
+}
+
+bool DalvexFileBrowser::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey || cancelButton == nullptr)
+        return false;
+
+    cancelButton->triggerClick();
+    return true;
+}
+
+void DalvexFileBrowser::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    if (cancelButton != nullptr && isVisible())
+        cancelButton->triggerClick();
+}
+
+bool DalvexFileBrowser::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return DalvexClickGuard::eventMayPassOutside (*this, target);
 }
 
 void DalvexFileBrowser::timerCallback()
@@ -254,7 +309,12 @@ void DalvexFileBrowser::browserRootChanged (const juce::File&) {}
 void DalvexFileBrowser::fileDoubleClicked (const juce::File&)
 {
     // The click arrives later as a message and is dropped while OK is
-    // disabled, so a double-click acts as OK exactly when OK is enabled.
-    if (okButton != nullptr)
-        okButton->triggerClick();
+    // disabled, so a double-click (or Return in the file-name box) acts as OK
+    // exactly when OK is enabled. The enabling rule is applied first, so that
+    // a name typed just now counts.
+    if (okButton == nullptr)
+        return;
+
+    timerCallback();
+    okButton->triggerClick();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DalvexBrowserLookAndFeel.h"
+#include "DalvexClickGuard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -38,6 +41,14 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Escape answers CANCEL wherever the focus is in the dialog.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
+    // The file-name box answers Escape with CANCEL (Return goes through the
+    // framework's browser to fileDoubleClicked).
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
     virtual void show();
@@ -57,6 +68,9 @@ public:
 
     // The framework's browser (null when the mode built no content).
     juce::FileBrowserComponent* getFileBrowser() const noexcept { return fileBrowser.get(); }
+
+    // The framework browser's file-name box (null when the mode built no content).
+    juce::TextEditor* getFileNameBox() const noexcept { return fileNameBox; }
 
     // The framework flags of a FileBrowserMode; 0 for a mode outside 1 to 5.
     static int flagsForMode (int browserMode) noexcept;
@@ -82,6 +96,12 @@ protected:
 
 private:
     void openRootFolderIfDue();
+
+    // The browser's look: the dialog's dark colours, grey labels, and a
+    // path box that shows the end of the path.
+    DalvexBrowserLookAndFeel browserLookAndFeel;
+    juce::TextEditor* fileNameBox = nullptr;
+    DalvexClickGuard clickGuard;
 
     // Whether the framework's browser has been in rootFolder: it starts in
     // the parent folder when rootFolder does not exist at construction.

@@ -3,6 +3,7 @@
 #include "Dalvex2StateKickButton.h"
 #include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
+#include "NameRules.h"
 #include "TavilonDialogBoxBinImg.h"
 
 namespace
@@ -77,8 +78,15 @@ void DalvexNewFolderComponent::needChangeParentModal (bool shouldChangeParentMod
     changeParentModal = shouldChangeParentModal;
 }
 
+bool DalvexNewFolderComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return DalvexClickGuard::eventMayPassOutside (*this, target);
+}
+
 void DalvexNewFolderComponent::show()
 {
+    clickGuard.uncover();
+
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
         parent->exitModalState (1);
 
@@ -91,6 +99,7 @@ void DalvexNewFolderComponent::show()
 
 void DalvexNewFolderComponent::hide()
 {
+    const bool wasShown = isVisible();
     exitModalState (1);
 
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && ! parent->isCurrentlyModal())
@@ -98,13 +107,17 @@ void DalvexNewFolderComponent::hide()
 
     setVisible (false);
     stopTimer();
+
+    if (wasShown)
+        clickGuard.coverAfterClosing (*this);
 }
 
 void DalvexNewFolderComponent::timerCallback()
 {
-    // Polled rather than driven by text changes; the raw text decides, before
-    // any conversion to a legal name.
-    const bool enable = textEditor_->getText().isNotEmpty();
+    // Polled rather than driven by text changes; the typed text decides,
+    // before any conversion to a legal name. A name of only spaces and dots
+    // is no name.
+    const bool enable = ! NameRules::isBlank (textEditor_->getText());
     okButton->setAlpha (enable ? 1.0f : 0.5f);
     okButton->setEnabled (enable);
 }
@@ -119,17 +132,12 @@ void DalvexNewFolderComponent::buttonClicked (juce::Button* button)
 
 void DalvexNewFolderComponent::createFolder()
 {
-    const auto name = juce::File::createLegalFileName (textEditor_->getText());
+    // Spaces before and after the name are dropped; a name of only spaces
+    // and dots ("." and ".." name folders that exist) makes nothing.
+    const auto name = NameRules::trimmed (juce::File::createLegalFileName (NameRules::trimmed (textEditor_->getText())));
 
-    if (name.isEmpty() || fileBrowser == nullptr)
+    if (NameRules::isBlank (name) || fileBrowser == nullptr)
         return;
-
-    // "." and ".." name the folder itself and its parent, which exist.
-    if (name == "." || name == "..")
-    {
-        showMessage (folderExistsMessage);
-        return;
-    }
 
     // Only a folder inside the shown folder is made: createDirectory would
     // also remake a shown folder that has disappeared, with its parents.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DalvexClickGuard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -28,6 +30,7 @@ public:
     ~DalvexNewFolderComponent() override;
 
     void paint (juce::Graphics& g) override;
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     void buttonClicked (juce::Button* button) override;
     void timerCallback() override;
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<Dalvex2StateKickButton> cancelButton;
     std::unique_ptr<DalvexAlertComponent> alertComponent_;
     juce::FileBrowserComponent* fileBrowser = nullptr;
+    DalvexClickGuard clickGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexNewFolderComponent)
 };

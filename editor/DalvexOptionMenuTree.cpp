@@ -1,5 +1,7 @@
 #include "DalvexOptionMenuTree.h"
 
+#include "FileOrder.h"
+
 #include <sys/stat.h>
 
 DalvexOptionMenuTree::DalvexOptionMenuTree (const juce::String& name)
@@ -35,6 +37,10 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     if (safeThis == nullptr)
         return;
     menuShowing = false;
+
+    if (auto* parent = getParentComponent())
+        menuClickGuard.cover (*parent, parent->getLocalBounds());
+
     menuItemChosen (result);
 }
 
@@ -214,7 +220,10 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot,
     {
         std::vector<std::pair<juce::String, int>> subFolders;
 
-        for (const auto& sub : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+        auto subFolderFiles = folder.findChildFiles (juce::File::findDirectories, false, "*");
+        FileOrder::sortByName (subFolderFiles);
+
+        for (const auto& sub : subFolderFiles)
         {
             if (sub.isSymbolicLink() || ! firstVisit (sub))
                 continue;
@@ -225,7 +234,10 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot,
             menu.addSubMenu (name, menus[(size_t) index], true);
     }
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, fileWildcard))
+    auto files = folder.findChildFiles (juce::File::findFiles, false, fileWildcard);
+    FileOrder::sortByName (files);
+
+    for (const auto& file : files)
     {
         const int n = nextItemId;
         const auto fullPath = file.getFullPathName();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DalvexClickGuard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 
 // A label that, when pressed, pops up a tree of menus mirroring a folder on
 // disk: one menu per folder, sub-folders as sub-menus first, then one item per
-// file that matches the wildcard. Choosing a file selects it: the label shows
+// file that matches the wildcard, each sorted by name (FileOrder). Choosing a file selects it: the label shows
 // its name without extension, the selection is kept as a '/'-separated path
 // relative to the root folder, and the label's listeners are told
 // (juce::Label::Listener::labelTextChanged). The tree is rebuilt from disk on
@@ -101,6 +103,9 @@ private:
     // Files of the menu createPopupMenu returned last, by item number - 1.
     juce::StringArray shownFilePaths;
     bool menuShowing = false;
+    // Swallows the rest of a double-click on a menu item, which would
+    // otherwise reach the control beneath the item in the parent.
+    DalvexClickGuard menuClickGuard;
     // Folders (device, inode) listed by the scan under way: a folder reached
     // twice (a bind mount or a folder hard link) is not listed again.
     std::set<std::pair<std::uint64_t, std::uint64_t>> visitedFolders;

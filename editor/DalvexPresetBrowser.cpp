@@ -2,6 +2,7 @@
 
 #include "Dalvex2StateKickButton.h"
 #include "DalvexOverwriteComponent.h"
+#include "NameRules.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 
@@ -48,9 +49,33 @@ juce::String DalvexPresetBrowser::withPresetExtension (const juce::String& path)
     return path.endsWith (presetExtension) ? path : path + presetExtension;
 }
 
+juce::File DalvexPresetBrowser::chosenFile() const
+{
+    // The typed name without the spaces around it.
+    const auto chosen = fileBrowser->getSelectedFile (0);
+    const auto name = NameRules::trimmed (chosen.getFileName());
+
+    if (name == chosen.getFileName() || name.isEmpty())
+        return chosen;
+
+    return chosen.getParentDirectory().getChildFile (name);
+}
+
+bool DalvexPresetBrowser::chosenNameIsBlank() const
+{
+    // The name the preset menu would show: the file name without the preset
+    // extension.
+    auto name = fileBrowser->getSelectedFile (0).getFileName();
+
+    if (name.endsWith (presetExtension))
+        name = name.dropLastCharacters ((int) juce::String (presetExtension).length());
+
+    return NameRules::isBlank (name);
+}
+
 bool DalvexPresetBrowser::chosenPathIsInside() const
 {
-    const auto chosen = fileBrowser->getSelectedFile (0);
+    const auto chosen = chosenFile();
     return chosen == presetRoot() || DalvexOverwriteComponent::presetRelativePath (chosen).isNotEmpty();
 }
 
@@ -62,7 +87,8 @@ void DalvexPresetBrowser::timerCallback()
     // In save mode the framework counts the chosen file valid when it is not
     // an existing folder.
     const bool inside = chosenPathIsInside();
-    enableButton (okButton.get(), inside && fileBrowser->currentFileIsValid());
+    enableButton (okButton.get(), inside && fileBrowser->currentFileIsValid() && ! chosenNameIsBlank()
+                                      && ! chosenFile().isDirectory());
     enableButton (newFolderButton.get(), inside);
 }
 
@@ -88,9 +114,9 @@ void DalvexPresetBrowser::savePreset()
         return;
 
     // OK may come before the next poll has disabled it: check again.
-    const auto chosen = fileBrowser->getSelectedFile (0);
+    const auto chosen = chosenFile();
 
-    if (chosen.getFullPathName().isEmpty() || chosen == fileBrowser->getRoot())
+    if (chosen.getFullPathName().isEmpty() || chosen == fileBrowser->getRoot() || chosenNameIsBlank())
         return;
 
     const juce::File file (withPresetExtension (chosen.getFullPathName()));

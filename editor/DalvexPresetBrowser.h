@@ -37,6 +37,11 @@ public:
     static juce::String withPresetExtension (const juce::String& path);
 
 private:
+    // The file the browser names, with the spaces around the typed name
+    // dropped.
+    juce::File chosenFile() const;
+    // The typed name shows as nothing (empty, or only spaces and dots).
+    bool chosenNameIsBlank() const;
     // The chosen path is the preset folder itself or lies inside it.
     bool chosenPathIsInside() const;
 

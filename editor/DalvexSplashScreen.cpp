@@ -13,6 +13,8 @@ DalvexSplashScreen::DalvexSplashScreen (const juce::String& name) : juce::Compon
     versionLabel_->setJustificationType (juce::Justification::bottomLeft);
     versionLabel_->setColour (juce::Label::textColourId, juce::Colour (211, 211, 211));
 
+    // Takes the keyboard focus itself when it opens, for Escape.
+    setWantsKeyboardFocus (true);
     setVisible (false);
 }
 
@@ -21,9 +23,28 @@ DalvexSplashScreen::~DalvexSplashScreen()
     versionLabel_ = nullptr;
 }
 
-void DalvexSplashScreen::mouseDown (const juce::MouseEvent&)
+void DalvexSplashScreen::mouseDown (const juce::MouseEvent& e)
 {
+    // The second press of the double-click that opened the box leaves it open.
+    if (e.getNumberOfClicks() > 1
+        && juce::Time::getMillisecondCounter() - openedAt < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout())
+        return;
+
     hide();
+}
+
+bool DalvexSplashScreen::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    hide();
+    return true;
+}
+
+bool DalvexSplashScreen::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return DalvexClickGuard::eventMayPassOutside (*this, target);
 }
 
 void DalvexSplashScreen::paint (juce::Graphics& g)
@@ -34,6 +55,9 @@ void DalvexSplashScreen::paint (juce::Graphics& g)
 
 void DalvexSplashScreen::show()
 {
+    clickGuard.uncover();
+    openedAt = juce::Time::getMillisecondCounter();
+
     // Opening a box that is already open keeps its one modal state.
     if (! isCurrentlyModal (false))
         enterModalState (true, nullptr, false);
@@ -43,8 +67,14 @@ void DalvexSplashScreen::show()
 
 void DalvexSplashScreen::hide()
 {
+    const bool wasShown = isVisible();
     exitModalState (1);
     setVisible (false);
+
+    // The box closes on the press; the rest of a double-click must not reach
+    // the panel beneath.
+    if (wasShown)
+        clickGuard.coverAfterClosing (*this);
 }
 
 void DalvexSplashScreen::setVersion (const juce::String& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DalvexClickGuard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -15,6 +17,10 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    // Escape closes the box as a click does.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
     // Makes the box modal and visible; leaves it and hides the box.
     virtual void show();
     virtual void hide();
@@ -24,6 +30,8 @@ public:
 private:
     juce::Image aboutImage;
     std::unique_ptr<juce::Label> versionLabel_;
+    DalvexClickGuard clickGuard;
+    juce::uint32 openedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexSplashScreen)
 };

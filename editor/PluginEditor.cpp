@@ -56,6 +56,11 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     backgroundImage = decode (TavilonZD4819BinImg::background_png, TavilonZD4819BinImg::background_pngSize);
     setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
 
+    // A fixed panel: the host and the standalone window learn that the
+    // window cannot be resized.
+    setResizable (false, false);
+    setResizeLimits (getWidth(), getHeight(), getWidth(), getHeight());
+
     // Children 1 to 14, in stacking order. Values from the processor are set
     // without notification: opening the window writes no parameter.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -190,6 +195,7 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
 TavilonZD4819AudioProcessorEditor::~TavilonZD4819AudioProcessorEditor()
 {
     stopTimer();
+    dismissOverlays();
 
     // The save browser and the overwrite dialog hold pointers to the preset
     // menu, so the menu goes last.
@@ -213,6 +219,25 @@ TavilonZD4819AudioProcessorEditor::~TavilonZD4819AudioProcessorEditor()
     presetMenu_ = nullptr;
 
     setLookAndFeel (nullptr);
+}
+
+void TavilonZD4819AudioProcessorEditor::dismissOverlays()
+{
+    // Nothing is written: each open overlay closes as its CANCEL would.
+    if (fileMenuShowing)
+        juce::PopupMenu::dismissAllActiveMenus();
+
+    if (alert_ != nullptr && alert_->isVisible())
+        alert_->hide();
+
+    if (overwritePresetComponent_ != nullptr && overwritePresetComponent_->isVisible())
+        overwritePresetComponent_->hide();
+
+    if (savePresetBrowser_ != nullptr && savePresetBrowser_->isVisible())
+        savePresetBrowser_->hide();
+
+    if (aboutContainer_ != nullptr && aboutContainer_->isVisible())
+        aboutContainer_->hide();
 }
 
 TavilonZD4819AudioProcessor& TavilonZD4819AudioProcessorEditor::tavilonProcessor() const noexcept
@@ -356,10 +381,14 @@ void TavilonZD4819AudioProcessorEditor::showFileMenu()
     // window; nothing of it may be touched afterwards.
     juce::Component::SafePointer<TavilonZD4819AudioProcessorEditor> safeThis (this);
 
+    fileMenuShowing = true;
     const int result = createFileMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()));
 
     if (safeThis == nullptr)
         return;
+
+    fileMenuShowing = false;
+    fileMenuClickGuard.cover (*this, getLocalBounds());
 
     fileMenuResult (result);
 }
@@ -430,9 +459,62 @@ juce::File TavilonZD4819AudioProcessorEditor::userManualFile()
 //==============================================================================
 // Synchronisation
 
+void TavilonZD4819AudioProcessorEditor::parentSizeChanged()
+{
+    windowSizeCheckPending = true;
+}
+
+void TavilonZD4819AudioProcessorEditor::restoreWindowSize()
+{
+    const int width = backgroundImage.getWidth();
+    const int height = backgroundImage.getHeight();
+
+    // A parent that set another size on the panel: the panel takes its own
+    // size back, and a window that fits itself to its content follows.
+    if (getWidth() != width || getHeight() != height)
+    {
+        setSize (width, height);
+        return;
+    }
+
+    // A window that cannot be resized, whose content holds the panel, but
+    // that a window manager made larger or smaller: its content gets back
+    // the size that holds the panel (the standalone application's content
+    // may show a notice above the panel).
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+
+    if (window == nullptr || window->isResizable() || window->isFullScreen() || window->getContentComponent() != getParentComponent())
+        return;
+
+    if (auto* content = window->getContentComponent(); content->getWidth() != getRight() || content->getHeight() != getBottom())
+        window->setContentComponentSize (getRight(), getBottom());
+}
+
+void TavilonZD4819AudioProcessorEditor::keepKeyboardFocusInOverlay()
+{
+    // An overlay that opens while the host's window is not yet focused (just
+    // after a pop-up menu closed) cannot take the keyboard focus; when the
+    // window gets it back, the framework gives it to the control that had
+    // it last, beneath the overlay, and typing would be lost.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (modal != nullptr && focused != nullptr && isParentOf (modal) && isParentOf (focused) && ! modal->isParentOf (focused)
+        && focused != modal)
+        modal->grabKeyboardFocus();
+}
+
 void TavilonZD4819AudioProcessorEditor::timerCallback()
 {
     auto& proc = tavilonProcessor();
+
+    if (windowSizeCheckPending)
+    {
+        windowSizeCheckPending = false;
+        restoreWindowSize();
+    }
+
+    keepKeyboardFocusInOverlay();
 
     // Each flag is taken and cleared in one step, so a raise from the audio
     // thread while the controls are being read is seen on the next tick.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DalvexClickGuard.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,6 +57,11 @@ public:
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+
+    // The panel has one size. When a window around it is made larger or
+    // smaller (a window manager resizing the standalone application's
+    // window), the next tick gives the window back the panel's size.
+    void parentSizeChanged() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void labelTextChanged (juce::Label* label) override;
@@ -79,11 +86,17 @@ private:
     void loadSelectedPreset();
     void switchAB();
     void setCopyButtonImageForChannel (bool channelBLive);
+    void restoreWindowSize();
+    void keepKeyboardFocusInOverlay();
+    // Closes whatever is open as a cancel: overlays and the FILE menu.
+    void dismissOverlays();
 
     juce::LookAndFeel_V3 lookAndFeel;
     juce::Image backgroundImage;
     bool presetRefreshPending = false;
     juce::int32 presetRefreshCount = 0;
+    bool windowSizeCheckPending = false;
+    bool fileMenuShowing = false;
 
     std::unique_ptr<Dalvex2StateKickButton> fileButton_;
     std::unique_ptr<Dalvex2StateKickButton> presetDecButton_;
@@ -103,6 +116,10 @@ private:
     std::unique_ptr<DalvexAlertComponent> alert_;
     std::unique_ptr<Dalvex2StateKickButton> aboutShowButton_;
     std::unique_ptr<DalvexSplashScreen> aboutContainer_;
+
+    // Swallows the rest of a double-click on a FILE menu item, which would
+    // otherwise reach the control beneath the item.
+    DalvexClickGuard fileMenuClickGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavilonZD4819AudioProcessorEditor)
 };

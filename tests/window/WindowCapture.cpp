@@ -47,3 +47,35 @@ juce::Image captureWindow (unsigned long window)
     XCloseDisplay (display);
     return result;
 }
+
+bool resizeWindowAsWindowManager (unsigned long window, int width, int height)
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    XResizeWindow (display, (Window) window, (unsigned) width, (unsigned) height);
+    XSync (display, False);
+    XCloseDisplay (display);
+    return true;
+}
+
+void windowSizeOnServer (unsigned long window, int& width, int& height)
+{
+    width = height = 0;
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    XWindowAttributes attributes{};
+
+    if (XGetWindowAttributes (display, (Window) window, &attributes) != 0)
+    {
+        width = attributes.width;
+        height = attributes.height;
+    }
+
+    XCloseDisplay (display);
+}

@@ -6,3 +6,10 @@
 // of its own, as any screenshot tool would take it. Null when the window is
 // not viewable. Kept apart from the tests: Xlib's macros clash with JUCE names.
 juce::Image captureWindow (unsigned long window);
+
+// Resizes an X window from a connection of its own, as a window manager
+// would. Returns false when the display cannot be opened.
+bool resizeWindowAsWindowManager (unsigned long window, int width, int height);
+
+// The size of an X window as the X server has it (0 x 0 when unknown).
+void windowSizeOnServer (unsigned long window, int& width, int& height);

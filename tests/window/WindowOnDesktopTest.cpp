@@ -151,7 +151,7 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
     {
         auto* menu = juce::Component::getCurrentlyModalComponent();
 
-        if (menu == nullptr || menu == editor.get())
+        if (menu == nullptr || menu == editor.get() || ! menu->isShowing())
         {
             if (juce::Time::getMillisecondCounter() < deadline)
                 juce::MessageManager::callAsync (pickAndClose);
@@ -164,6 +164,11 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
         closeWindow();
     };
     juce::MessageManager::callAsync (pickAndClose);
+
+    // A pop-up menu closes itself while the application has no focus: the
+    // window is brought to the front with the keyboard focus first.
+    editor->toFront (true);
+    pumpUntil ([] { return juce::Process::isForegroundProcess(); });
 
     juce::Component::SafePointer<juce::Component> watch (window);
     window->buttonClicked (fileButton);

@@ -3,6 +3,7 @@
 #include "ControlTestSupport.h"
 #include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
+#include "DalvexMessageLabel.h"
 #include "DalvexSplashScreen.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "TavilonZD4819BinImg.h"
@@ -275,4 +276,135 @@ TEST (AboutBox, ShowsTheAboutPictureWithTheVersionAndClosesOnAClick)
     EXPECT_EQ (painted.getPixelAt (20, 300), picture.getPixelAt (20, 300));
     EXPECT_EQ (painted.getPixelAt (300, 440), picture.getPixelAt (300, 440));
     pump();
+}
+
+TEST_F (AlertInParent, EscapeAnswersCancel)
+{
+    for (int buttons : { 1, 2 })
+    {
+        alert.show (buttons, 1);
+        EXPECT_FALSE (alert.keyPressed (juce::KeyPress ('x')));
+        EXPECT_TRUE (alert.isVisible());
+        EXPECT_TRUE (alert.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_FALSE (alert.isVisible()) << buttons;
+        EXPECT_FALSE (alert.isCurrentlyModal (false));
+    }
+}
+
+TEST (AboutBox, EscapeClosesIt)
+{
+    juce::Component window;
+    window.setSize (325, 454);
+    DalvexSplashScreen about ("aboutContainer_");
+    window.addChildComponent (about);
+
+    about.show();
+    EXPECT_TRUE (about.getWantsKeyboardFocus());
+    EXPECT_FALSE (about.keyPressed (juce::KeyPress ('x')));
+    EXPECT_TRUE (about.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_FALSE (about.isCurrentlyModal (false));
+}
+
+namespace
+{
+// The rows of the image that hold ink (any pixel not fully transparent),
+// grouped into bands, one per drawn line; each band's horizontal extent.
+std::vector<juce::Range<int>> inkBands (const juce::Image& image, std::vector<juce::Range<int>>& extents)
+{
+    std::vector<juce::Range<int>> bands;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        int left = -1, right = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                if (left < 0)
+                    left = x;
+                right = x + 1;
+            }
+
+        if (left < 0)
+            continue;
+
+        if (! bands.empty() && bands.back().getEnd() == y)
+        {
+            bands.back().setEnd (y + 1);
+            extents.back() = extents.back().getUnionWith ({ left, right });
+        }
+        else
+        {
+            bands.push_back ({ y, y + 1 });
+            extents.push_back ({ left, right });
+        }
+    }
+
+    return bands;
+}
+} // namespace
+
+TEST_F (AlertInParent, LongMessagesWrapBetweenWordsAndNoLineIsSqueezed)
+{
+    const juce::String messages[] {
+        "\"Factory/Halls/Very Long Cathedral Preset Name.tzdp\"\nwas made using a newer version of Tavilon ZD4819.\n"
+        "To use this preset correctly, please install the newest version from: https://www.dalvex.example/downloads",
+        "User manual on: \"/home/somebody/Music/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\" is not available.",
+        "Are you sure you want to overwrite this preset?\n\n\"Plates/" + juce::String::repeatedString ("Long", 30) + ".tzdp\"",
+    };
+
+    for (const auto& message : messages)
+    {
+        SCOPED_TRACE (message);
+        alert.setTitle (message);
+        alert.show (1, 1);
+
+        auto* text = dynamic_cast<DalvexMessageLabel*> (&label());
+        ASSERT_NE (text, nullptr);
+        const auto lines = text->getLines();
+        const auto font = label().getLookAndFeel().getLabelFont (label());
+        const float width = (float) label().getBorderSize().subtractedFrom (label().getLocalBounds()).getWidth();
+
+        // Every line fits; words that fit a line are never cut; the lines
+        // together are the message (its words in order).
+        juce::StringArray words;
+        for (const auto& paragraph : juce::StringArray::fromLines (message))
+            words.addTokens (paragraph, " ", "");
+        words.removeEmptyStrings();
+
+        juce::String joined;
+        for (const auto& line : lines)
+        {
+            EXPECT_LE (font.getStringWidthFloat (line), width) << line;
+            joined << line.removeCharacters (" ");
+        }
+        EXPECT_EQ (joined, words.joinIntoString (""));
+
+        for (const auto& word : words)
+            if (font.getStringWidthFloat (word) <= width)
+                EXPECT_TRUE (std::any_of (lines.begin(), lines.end(),
+                                          [&] (const juce::String& line) { return juce::StringArray::fromTokens (line, " ", "").contains (word); }))
+                    << "cut: " << word;
+
+        // Lines are filled: the next line's first word would not have fitted.
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].isNotEmpty() && lines[i + 1].isNotEmpty() && message.contains (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)))
+                EXPECT_GT (font.getStringWidthFloat (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)), width) << i;
+
+        // The label draws those lines, one band of ink per non-empty line,
+        // centred, each as wide as the line at the font's full width.
+        const auto painted = paint (label());
+        std::vector<juce::Range<int>> extents;
+        const auto bands = inkBands (painted, extents);
+        juce::StringArray inked (lines);
+        inked.removeEmptyStrings();
+        ASSERT_EQ ((int) bands.size(), inked.size());
+
+        for (int i = 0; i < inked.size(); ++i)
+        {
+            const float expected = font.getStringWidthFloat (inked[i]);
+            EXPECT_NEAR ((float) extents[(size_t) i].getLength(), expected, 3.0f) << inked[i];
+            EXPECT_NEAR ((float) (extents[(size_t) i].getStart() + extents[(size_t) i].getEnd()) / 2.0f, label().getWidth() / 2.0f, 3.0f) << inked[i];
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 
+#include "DalvexBrowserLookAndFeel.h"
 #include "DalvexFileBrowser.h"
 #include "DalvexNewFolderComponent.h"
 #include "TavilonDialogBoxBinImg.h"
@@ -248,4 +249,154 @@ TEST_F (FileBrowserDialogTest, ParentModalStateIsTakenOnlyWhenAsked)
 
         window.exitModalState (0);
     }
+}
+
+namespace
+{
+// Every component below parent, depth first.
+void collectDescendants (juce::Component& parent, juce::Array<juce::Component*>& out)
+{
+    for (auto* child : parent.getChildren())
+    {
+        out.add (child);
+        collectDescendants (*child, out);
+    }
+}
+
+juce::Image paintOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+bool isDark (juce::Colour c) { return c.getPerceivedBrightness() < 0.2f; }
+} // namespace
+
+TEST_F (FileBrowserDialogTest, BrowserDrawsInTheDialogsColoursWithGreyLabels)
+{
+    auto& dialog = make (5);
+    dialog.show();
+    auto& browser = *dialog.getFileBrowser();
+    waitForListing (browser);
+
+    // The labels inside the framework's browser ("file:", the path box's
+    // text) draw in the dialog's grey, not the look-and-feel's black.
+    juce::Array<juce::Component*> parts;
+    collectDescendants (browser, parts);
+    int labels = 0;
+
+    for (auto* part : parts)
+        if (auto* label = dynamic_cast<juce::Label*> (part))
+        {
+            ++labels;
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (211, 211, 211)) << label->getText();
+        }
+
+    EXPECT_GE (labels, 2);
+
+    // The list, the path box and the file-name box are dark, as the dialog is.
+    const auto image = paintOf (browser);
+    auto* list = dynamic_cast<juce::Component*> (browser.getDisplayComponent());
+    ASSERT_NE (list, nullptr);
+    const auto listBottom = list->getBounds().getBottomLeft() + juce::Point<int> (20, -5);
+
+    for (const auto& [what, where] : { std::pair<const char*, juce::Point<int>> { "list", list->getBounds().getCentre() },
+                                       { "list bottom", listBottom },
+                                       { "path box", parts[parts.indexOf (findChild<juce::ComboBox> (browser, "path"))]->getBounds().getCentre().withX (20) },
+                                       { "file-name box", dialog.getFileNameBox()->getBounds().getTopRight() + juce::Point<int> (-4, 4) } })
+        EXPECT_TRUE (isDark (image.getPixelAt (where.x, where.y))) << what << ": " << image.getPixelAt (where.x, where.y).toDisplayString (false);
+}
+
+TEST_F (FileBrowserDialogTest, PathBoxShowsTheEndOfALongPath)
+{
+    const auto deep = folder.getChildFile ("Audio Music Apps/Dalvex/Presets/TavilonZD4819");
+    ASSERT_TRUE (deep.createDirectory().wasOk());
+    auto& dialog = make (5, "*.tzdp", 1, deep);
+    dialog.show();
+    auto& browser = *dialog.getFileBrowser();
+    waitForListing (browser);
+
+    auto* pathBox = findChild<juce::ComboBox> (browser, "path");
+    ASSERT_NE (pathBox, nullptr);
+    juce::Label* pathLabel = nullptr;
+    for (auto* c : pathBox->getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (c))
+            pathLabel = l;
+    ASSERT_NE (pathLabel, nullptr);
+    ASSERT_EQ (pathLabel->getText(), deep.getFullPathName());
+
+    const auto font = pathLabel->getLookAndFeel().getLabelFont (*pathLabel);
+    const auto width = (float) pathLabel->getBorderSize().subtractedFrom (pathLabel->getLocalBounds()).getWidth();
+    ASSERT_GT (font.getStringWidthFloat (deep.getFullPathName()), width) << "the path must be too long for the box";
+
+    // What the box draws: the end of the path, from a folder boundary, with
+    // the current folder's name whole.
+    const auto shown = DalvexBrowserLookAndFeel::tailThatFits (deep.getFullPathName(), font, width);
+    EXPECT_TRUE (shown.startsWith (".../")) << shown;
+    EXPECT_TRUE (shown.endsWith ("/TavilonZD4819")) << shown;
+    EXPECT_LE (font.getStringWidthFloat (shown), width);
+    EXPECT_TRUE (deep.getFullPathName().endsWith (shown.substring (3)));
+
+    // A path that fits is shown whole; a name longer than the box shows its end.
+    EXPECT_EQ (DalvexBrowserLookAndFeel::tailThatFits ("/short", font, width), "/short");
+    const juce::String longName = "/" + juce::String::repeatedString ("x", 200) + "END";
+    const auto tail = DalvexBrowserLookAndFeel::tailThatFits (longName, font, width);
+    EXPECT_TRUE (tail.startsWith ("...") && tail.endsWith ("END")) << tail;
+    EXPECT_LE (font.getStringWidthFloat (tail), width);
+
+    // The painted box shows the same pixels as the shown text drawn in its place.
+    auto painted = paintOf (*pathLabel);
+    juce::Image expected (juce::Image::ARGB, pathLabel->getWidth(), pathLabel->getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        g.fillAll (pathLabel->findColour (juce::Label::backgroundColourId));
+        g.setColour (pathLabel->findColour (juce::Label::textColourId));
+        g.setFont (font);
+        g.drawText (shown, pathLabel->getBorderSize().subtractedFrom (pathLabel->getLocalBounds()),
+                    pathLabel->getJustificationType().getOnlyVerticalFlags() | juce::Justification::left, false);
+    }
+    EXPECT_TRUE (samePixels (painted, expected));
+}
+
+TEST_F (FileBrowserDialogTest, EscapeAndReturnActAsCancelAndOk)
+{
+    auto& dialog = make<CountingBrowser> (5);
+    dialog.show();
+    auto* nameBox = dialog.getFileNameBox();
+
+    // The text box posts the key, whose handler posts the button's click.
+    const auto deliverKeyAndClick = []
+    {
+        deliverPostedMessages();
+        deliverPostedMessages();
+    };
+    ASSERT_NE (nameBox, nullptr);
+
+    // Return in the file-name box right after typing: the enabling rule is
+    // applied at once, so the name typed just now is saved.
+    nameBox->setText ("fresh", true);
+    EXPECT_FALSE (okOf (dialog).isEnabled());   // the 200 ms poll has not run yet
+    EXPECT_TRUE (nameBox->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    deliverKeyAndClick();
+    EXPECT_EQ (dialog.okClicks, 1);
+
+    // Return with an empty name does nothing.
+    nameBox->setText ({}, true);
+    nameBox->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    deliverKeyAndClick();
+    EXPECT_EQ (dialog.okClicks, 1);
+
+    // Escape in the file-name box, and anywhere else in the dialog, cancels.
+    EXPECT_TRUE (nameBox->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    deliverKeyAndClick();
+    EXPECT_FALSE (dialog.isVisible());
+
+    dialog.show();
+    EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    deliverPostedMessages();
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_EQ (dialog.okClicks, 1);
+    EXPECT_FALSE (dialog.keyPressed (juce::KeyPress ('a')));
 }

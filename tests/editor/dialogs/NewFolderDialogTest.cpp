@@ -120,14 +120,14 @@ TEST_F (NewFolderDialogTest, TypedNameBecomesALegalFolderNameInTheShownFolder)
     EXPECT_EQ (browser->getFileBrowser()->getRoot(), folder);
 }
 
-TEST_F (NewFolderDialogTest, ExistingNamesAndDotNamesAreRefusedWithTheExistMessage)
+TEST_F (NewFolderDialogTest, ExistingNamesAreRefusedWithTheExistMessage)
 {
     ASSERT_TRUE (makeFile (folder.getChildFile ("taken")));
     ASSERT_TRUE (folder.getChildFile ("takenDir").createDirectory().wasOk());
     const auto before = entriesOf (folder);
     const auto parentBefore = entriesOf (home);
 
-    for (const juce::String name : { "taken", "takenDir", ".", ".." })
+    for (const juce::String name : { "taken", "takenDir", "  taken  " })
     {
         SCOPED_TRACE (name);
         typeAndConfirm (name);
@@ -145,6 +145,35 @@ TEST_F (NewFolderDialogTest, ExistingNamesAndDotNamesAreRefusedWithTheExistMessa
 
     EXPECT_EQ (entriesOf (folder), before);
     EXPECT_EQ (entriesOf (home), parentBefore);
+}
+
+TEST_F (NewFolderDialogTest, BlankNamesAreRefusedAndSpacesAroundANameDropped)
+{
+    const auto before = entriesOf (folder);
+    const auto parentBefore = entriesOf (home);
+
+    // Only spaces and dots: OK stays disabled, and a click before the poll
+    // has disabled it makes nothing ("." and ".." name folders that exist).
+    for (const juce::String name : { " ", "   ", ".", "..", " . ", "...", " .. . " })
+    {
+        SCOPED_TRACE ("\"" + name + "\"");
+        dialog->show();
+        editor->setText (name);
+        dialog->timerCallback();
+        EXPECT_FALSE (ok->isEnabled());
+        EXPECT_EQ (alphaOf (*ok), 0.5f);
+
+        ok->setEnabled (true);
+        click (*ok);
+        EXPECT_TRUE (dialog->isVisible());
+        EXPECT_FALSE (alert->isVisible());
+        EXPECT_EQ (entriesOf (folder), before);
+        EXPECT_EQ (entriesOf (home), parentBefore);
+    }
+
+    typeAndConfirm ("  Warm Rooms ");
+    EXPECT_TRUE (folder.getChildFile ("Warm Rooms").isDirectory());
+    EXPECT_FALSE (dialog->isVisible());
 }
 
 TEST_F (NewFolderDialogTest, FolderThatCannotBeCreatedIsReported)

@@ -173,6 +173,30 @@ TEST_F (PresetSaveDialogTest, ExtensionIsAppendedUnlessTheNameEndsInItExactly)
     }
 }
 
+TEST_F (PresetSaveDialogTest, BlankNamesAreRefusedAndSpacesAroundANameDropped)
+{
+    // Names that would show as an empty preset name or a row of dots.
+    for (const juce::String typed : { " ", "   ", ".tzdp", "  .tzdp", " . ", "...", "sub/  " })
+    {
+        SCOPED_TRACE ("\"" + typed + "\"");
+        choose (root, typed);
+        EXPECT_FALSE (button (*browser, "OK").isEnabled());
+        EXPECT_EQ (alphaOf (button (*browser, "OK")), 0.5f);
+
+        // OK clicked before the poll has disabled it saves nothing either.
+        button (*browser, "OK").setEnabled (true);
+        click (button (*browser, "OK"));
+        EXPECT_TRUE (browser->isVisible());
+        EXPECT_TRUE (root.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
+    }
+
+    saveAs (root, "  Warm Hall  ");
+    EXPECT_TRUE (holdsLivePreset (root.getChildFile ("Warm Hall.tzdp")));
+    EXPECT_EQ (processor.getLivePresetPath(), "Warm Hall.tzdp");
+    EXPECT_EQ (menu->getText(), "Warm Hall");
+    EXPECT_FALSE (browser->isVisible());
+}
+
 TEST_F (PresetSaveDialogTest, OkAndNewFolderAreEnabledOnlyInsideThePresetFolder)
 {
     ASSERT_TRUE (root.getChildFile ("sub").createDirectory().wasOk());

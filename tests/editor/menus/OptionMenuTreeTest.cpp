@@ -69,32 +69,56 @@ TEST_F (OptionMenuTreeTest, SubFoldersComeFirstAndOnlyMatchingFilesAreListed)
     addFile (".Hidden/h.tzdp");
     ASSERT_TRUE (root.getChildFile ("Empty").createDirectory().wasOk());
 
-    // Expected order: the directory listing the tree itself uses.
-    juce::StringArray expected, rootFilesOnly;
-    int n = 1;
-    for (const auto& sub : root.findChildFiles (juce::File::findDirectories, false, "*"))
-    {
-        const auto name = sub.getFileName();
-        if (name == "S")
-            expected.add ("S{s.tzdp=" + juce::String (n++) + "}");
-        else if (name == ".Hidden")
-            expected.add (".Hidden{h.tzdp=" + juce::String (n++) + "}");
-        else
-            expected.add (name + "{}");
-    }
-    for (const auto& file : root.findChildFiles (juce::File::findFiles, false, "*.tzdp"))
-    {
-        expected.add (file.getFileName() + "=" + juce::String (n++));
-        rootFilesOnly.add (file.getFileName() + "=" + juce::String (rootFilesOnly.size() + 1));
-    }
-
-    EXPECT_EQ (rootMenu(), expected.joinIntoString (" ").toStdString());
+    EXPECT_EQ (rootMenu(), ".Hidden{h.tzdp=1} Empty{} S{s.tzdp=2} a.tzdp=3 b.tzdp=4");
     EXPECT_EQ (tree->getNumOfFiles(), 4);
     EXPECT_EQ (tree->getNumMenus(), 4);
 
     tree->setAsRecursive (false);
-    EXPECT_EQ (rootMenu(), rootFilesOnly.joinIntoString (" ").toStdString());
+    EXPECT_EQ (rootMenu(), "a.tzdp=1 b.tzdp=2");
     EXPECT_EQ (tree->getNumMenus(), 1);
+}
+
+TEST_F (OptionMenuTreeTest, FoldersAndFilesAreSortedByNameAsTheFileBrowserListsThem)
+{
+    // Created in an order that is neither sorted nor reversed: the file
+    // system's own listing order must not show through.
+    for (auto name : { "preset 10.tzdp", "Beta.tzdp", "folder 10/x.tzdp", "preset 1.tzdp", "zeta/z.tzdp", "alpha.tzdp",
+                       "Alpha/a.tzdp", "Preset 2.tzdp", "folder 9/y.tzdp", "b.tzdp", "B.tzdp" })
+        addFile (name);
+
+    EXPECT_EQ (rootMenu(), "Alpha{a.tzdp=1} folder 9{y.tzdp=2} folder 10{x.tzdp=3} zeta{z.tzdp=4} "
+                           "alpha.tzdp=5 B.tzdp=6 b.tzdp=7 Beta.tzdp=8 preset 1.tzdp=9 Preset 2.tzdp=10 preset 10.tzdp=11");
+
+    // Previous and next step through the same order.
+    tree->setSelectedFilePath ("preset 1.tzdp");
+    tree->nextResult();
+    EXPECT_EQ (tree->getSelectedFilePath(), "Preset 2.tzdp");
+    tree->nextResult();
+    EXPECT_EQ (tree->getSelectedFilePath(), "preset 10.tzdp");
+    tree->nextResult();
+    EXPECT_EQ (tree->getSelectedFilePath(), "Alpha/a.tzdp");
+
+    // The framework's file browser, which the save browser shows, orders
+    // the root's files (and, apart from them, its folders) the same way.
+    juce::WildcardFileFilter filter ("*.tzdp", "*", {});
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, root,
+                                        &filter, nullptr);
+    auto& list = browser.getDisplayComponent()->directoryContentsList;
+    while (list.isStillLoading())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+
+    juce::StringArray browserFiles, browserFolders;
+    for (int i = 0; i < list.getNumFiles(); ++i)
+        (list.getFile (i).isDirectory() ? browserFolders : browserFiles).add (list.getFile (i).getFileName());
+
+    EXPECT_EQ (browserFolders.joinIntoString ("|"), "Alpha|folder 9|folder 10|zeta");
+    EXPECT_EQ (browserFiles.size(), 7);
+    juce::StringArray menuFiles;
+    for (int i = 4; i < tree->getNumOfFiles(); ++i)
+        menuFiles.add (juce::File (tree->getFilePath (i)).getFileName());
+    // Names equal but for letter case may come in either order in the browser.
+    for (int i = 0; i < menuFiles.size(); ++i)
+        EXPECT_TRUE (browserFiles[i].equalsIgnoreCase (menuFiles[i])) << i << ": " << browserFiles[i] << " / " << menuFiles[i];
 }
 
 TEST_F (OptionMenuTreeTest, SymbolicLinkLoopsDoNotHangTheScan)

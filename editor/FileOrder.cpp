@@ -1,0 +1,19 @@
+#include "FileOrder.h"
+
+#include <algorithm>
+
+bool FileOrder::comesBefore (const juce::File& a, const juce::File& b)
+{
+    const auto nameA = a.getFileName();
+    const auto nameB = b.getFileName();
+
+    if (const int order = nameA.compareNatural (nameB, false); order != 0)
+        return order < 0;
+
+    return nameA.compare (nameB) < 0;
+}
+
+void FileOrder::sortByName (juce::Array<juce::File>& files)
+{
+    std::sort (files.begin(), files.end(), comesBefore);
+}

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "DalvexFileBrowser.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "PresetRoot.h"
+#include "TemporaryHome.h"
+#include "WindowCapture.h"
+
+#include <functional>
+#include <memory>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+bool pumpUntil (const std::function<bool()>& done, int milliseconds = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return done();
+}
+
+void pumpFor (int milliseconds)
+{
+    pumpUntil ([] { return false; }, milliseconds);
+}
+
+// The window the standalone application shows: JUCE's own title bar with
+// minimise and close buttons, the editor as content, resizable only if the
+// editor says so. Its close button only counts here; the test closes.
+class StandaloneLikeWindow final : public juce::DocumentWindow
+{
+public:
+    StandaloneLikeWindow()
+        : juce::DocumentWindow ("Tavilon ZD4819", juce::Colours::darkgrey, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    {
+    }
+
+    void closeButtonPressed() override { ++closeRequests; }
+
+    int closeRequests = 0;
+};
+
+// The editor in a standalone-like window on the Xvfb desktop, in a home
+// folder of its own. Mouse and keys are synthesised at the window's peer, as
+// the X server would deliver them.
+class WindowInUse : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TemporaryHome> home;
+    juce::File root;
+    std::unique_ptr<TavilonZD4819AudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editorOwner;
+    TavilonZD4819AudioProcessorEditor* editor = nullptr;
+    std::unique_ptr<StandaloneLikeWindow> window;
+    juce::int64 clock = 0;
+
+    void SetUp() override
+    {
+        home = std::make_unique<TemporaryHome> ("tavilon-window-in-use");
+        ASSERT_TRUE (home->isReady());
+        root = presetRoot();
+        ASSERT_TRUE (root.createDirectory().wasOk());
+
+        processor = std::make_unique<TavilonZD4819AudioProcessor>();
+        reopen();
+    }
+
+    void reopen()
+    {
+        editorOwner.reset (processor->createEditorIfNeeded());
+        editor = dynamic_cast<TavilonZD4819AudioProcessorEditor*> (editorOwner.get());
+        ASSERT_NE (editor, nullptr);
+
+        window = std::make_unique<StandaloneLikeWindow>();
+        window->setContentNonOwned (editor, true);
+        window->setResizable (editor->isResizable(), false);
+        window->setTopLeftPosition (40, 40);
+        window->setVisible (true);
+        ASSERT_TRUE (pumpUntil ([this] { return window->getPeer() != nullptr && editor->isShowing(); }));
+        pumpFor (100);   // the first ticks fill the controls
+        clock = juce::Time::currentTimeMillis();
+    }
+
+    void TearDown() override
+    {
+        closeAll();
+        processor = nullptr;
+        home.reset();
+    }
+
+    // As the standalone application quits: the window goes, then the editor.
+    void closeAll()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+
+        window = nullptr;
+
+        if (editorOwner != nullptr)
+            processor->editorBeingDeleted (editorOwner.get());
+
+        editorOwner = nullptr;
+        editor = nullptr;
+    }
+
+    juce::ComponentPeer& peer() const { return *window->getPeer(); }
+
+    template <typename Type> Type& child (const juce::String& name) const
+    {
+        for (auto* c : editor->getChildren())
+            if (c->getName() == name)
+                if (auto* typed = dynamic_cast<Type*> (c))
+                    return *typed;
+        ADD_FAILURE() << "no child " << name;
+        throw std::runtime_error ("missing child");
+    }
+
+    // One mouse event at a point of the window (peer coordinates); the clock
+    // moves on as a user's would.
+    void mouseAt (juce::Point<int> at, bool down, int millisecondsLater)
+    {
+        clock = juce::jmax (clock + millisecondsLater, juce::Time::currentTimeMillis());
+        const auto mods = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        juce::ModifierKeys::currentModifiers = mods;
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
+    }
+
+    // Clicks (times = 2: a double-click) at a point of the editor.
+    void clickEditor (juce::Point<int> at, int times = 1)
+    {
+        const auto p = window->getLocalPoint (editor, at);
+        mouseAt (p, false, 10);
+
+        for (int i = 0; i < times; ++i)
+        {
+            mouseAt (p, true, 60);
+            mouseAt (p, false, 40);
+        }
+    }
+
+    void clickCloseButton()
+    {
+        auto* close = window->getCloseButton();
+        ASSERT_NE (close, nullptr);
+        const auto p = window->getLocalPoint (close, close->getLocalBounds().getCentre());
+        mouseAt (p, false, 10);
+        mouseAt (p, true, 60);
+        mouseAt (p, false, 40);
+    }
+
+    // A pop-up menu closes itself while the application has no focus.
+    void bringToFront()
+    {
+        window->toFront (true);
+        pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
+    }
+
+    void typeKey (const juce::KeyPress& key) { peer().handleKeyPress (key); }
+
+    void typeText (const juce::String& text)
+    {
+        for (auto c : text)
+            typeKey (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    }
+
+    // Lets the double-click interval pass, so that the next click is a new one.
+    void waitPastDoubleClick() { pumpFor (juce::MouseEvent::getDoubleClickTimeout() + 150); }
+
+    void openSaveBrowserWithName (const juce::String& name)
+    {
+        editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+        auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+        ASSERT_TRUE (browser.isVisible());
+        browser.getFileNameBox()->setText (name, true);
+        browser.timerCallback();
+    }
+
+    bool switchedOn() { return processor->getParameter (paramOnBypass) > 0.0f; }
+    float reverbType() { return processor->getParameter (paramReverbType); }
+};
+
+// Window coordinates of controls that lie under dialog buttons.
+const juce::Point<int> saveButton { 245, 361 };     // SAVE (179, 336, 132, 51) over the footswitch (238, 357, 55, 96)
+const juce::Point<int> cancelButton { 245, 411 };   // CANCEL (179, 386, 132, 51) over the footswitch
+const juce::Point<int> footswitch { 265, 420 };
+const juce::Point<int> springLabel { 140, 283 };    // the fourth type label (113, 277, 54, 13)
+const juce::Point<int> stereoSwitch { 290, 73 };
+} // namespace
+
+TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        juce::Point<int> at;
+        bool closesBySave;
+    };
+
+    const Case cases[] {
+        { "double-click on SAVE", [this] { openSaveBrowserWithName ("Kept"); }, saveButton, true },
+        { "double-click on CANCEL", [this] { openSaveBrowserWithName ("Dropped"); }, cancelButton, false },
+        { "double-click on the about box over the footswitch", [this] { clickEditor ({ 60, 400 }); }, footswitch, false },
+        { "double-click on the about box over the SPRING label", [this] { clickEditor ({ 60, 400 }); }, springLabel, false },
+        { "double-click on the message box's OK over the type selector",
+          [this] { editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual); }, { 100, 330 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        c.open();
+        ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+        const bool wasOn = switchedOn();
+        const float type = reverbType();
+        const bool stereo = child<juce::Button> ("stereoOnButton_").getToggleState();
+
+        clickEditor (c.at, 2);
+        // A further single click elsewhere within the interval is swallowed too.
+        clickEditor (stereoSwitch);
+        pumpFor (50);
+
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        EXPECT_EQ (switchedOn(), wasOn);
+        EXPECT_EQ (child<juce::Button> ("bypassButton_").getToggleState(), wasOn);
+        EXPECT_EQ (reverbType(), type);
+        EXPECT_EQ (child<juce::Button> ("stereoOnButton_").getToggleState(), stereo);
+        if (c.closesBySave)
+            EXPECT_TRUE (root.getChildFile ("Kept.tzdp").existsAsFile());
+        EXPECT_FALSE (root.getChildFile ("Dropped.tzdp").exists());
+    }
+
+    // Once the interval has passed, the panel takes clicks again.
+    waitPastDoubleClick();
+    const bool wasOn = switchedOn();
+    clickEditor (footswitch);
+    EXPECT_NE (switchedOn(), wasOn);
+}
+
+TEST_F (WindowInUse, ClickRightAfterTheFileMenuClosesIsSwallowed)
+{
+    // The FILE menu lies over the A/B switch: the second click of a
+    // double-click on a menu item would land on it.
+    bool closed = false;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    std::function<void()> closeMenu = [&]
+    {
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+
+        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
+        {
+            if (juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::callAsync (closeMenu);
+            return;
+        }
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        closed = true;
+    };
+    juce::MessageManager::callAsync (closeMenu);
+    bringToFront();
+    editor->buttonClicked (&child<juce::Button> ("fileButton_"));
+    ASSERT_TRUE (closed);
+
+    const juce::Point<int> abSwitch { 123, 46 };
+    auto& ab = child<juce::Button> ("abButton_");
+    const bool before = ab.getToggleState();
+    clickEditor (abSwitch);
+    EXPECT_EQ (ab.getToggleState(), before);
+
+    waitPastDoubleClick();
+    clickEditor (abSwitch);
+    EXPECT_NE (ab.getToggleState(), before);
+}
+
+TEST_F (WindowInUse, TypingGoesIntoTheFileNameAndReturnAndEscapeAnswer)
+{
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+    ASSERT_TRUE (browser.isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), browser.getFileNameBox());
+
+    // Typed at once and saved with Return, before any poll of the dialog.
+    typeText ("Typed Hall");
+    EXPECT_EQ (browser.getFileNameBox()->getText(), "Typed Hall");
+    typeKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }, 3000));
+    EXPECT_TRUE (root.getChildFile ("Typed Hall.tzdp").existsAsFile());
+
+    // Escape cancels the browser, the overwrite question, the message box
+    // and the about box.
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+    typeText ("Not saved");
+    typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }, 3000));
+    EXPECT_FALSE (root.getChildFile ("Not saved.tzdp").exists());
+
+    processor->setParameter (paramTone, 0.125f);
+    const auto before = root.getChildFile ("Typed Hall.tzdp").loadFileAsString();
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePreset);
+    auto& question = child<juce::Component> ("overwritePresetComponent_");
+    ASSERT_TRUE (question.isVisible());
+    typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpFor (50);
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_EQ (root.getChildFile ("Typed Hall.tzdp").loadFileAsString(), before);
+
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual);
+    auto& alert = child<juce::Component> ("alert_");
+    ASSERT_TRUE (alert.isVisible());
+    typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpFor (50);
+    EXPECT_FALSE (alert.isVisible());
+
+    waitPastDoubleClick();
+    clickEditor ({ 60, 400 });
+    auto& about = child<juce::Component> ("aboutContainer_");
+    ASSERT_TRUE (about.isVisible());
+    typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpFor (50);
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (WindowInUse, CloseButtonWorksWhateverIsOpen)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+    };
+
+    const Case cases[] {
+        { "nothing", [] {} },
+        { "save browser", [this] { openSaveBrowserWithName ("Unsaved"); } },
+        { "message box", [this] { editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual); } },
+        { "about box", [this] { clickEditor ({ 60, 400 }); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        window->closeRequests = 0;
+        c.open();
+        clickCloseButton();
+        EXPECT_EQ (window->closeRequests, 1);
+
+        // The application would now quit; here the window is reopened.
+        closeAll();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_FALSE (root.getChildFile ("Unsaved.tzdp").exists());
+        reopen();
+    }
+}
+
+TEST_F (WindowInUse, CloseButtonWorksAtTheFirstClickWhileTheFileMenuIsOpen)
+{
+    // Runs inside the menu's nested loop once the menu is up: the user
+    // clicks the window's close button. Re-posted until the menu shows.
+    bool clicked = false;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    std::function<void()> clickClose = [&]
+    {
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+
+        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
+        {
+            if (juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::callAsync (clickClose);
+            return;
+        }
+
+        clickCloseButton();
+        clicked = true;
+    };
+    juce::MessageManager::callAsync (clickClose);
+    bringToFront();
+    editor->buttonClicked (&child<juce::Button> ("fileButton_"));
+
+    EXPECT_TRUE (clicked);
+    EXPECT_EQ (window->closeRequests, 1);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (WindowInUse, StandaloneWindowKeepsThePanelsSize)
+{
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_FALSE (window->isResizable());
+
+    const auto fitted = window->getBounds();
+    EXPECT_EQ (editor->getBounds().getWidth(), 325);
+    EXPECT_EQ (editor->getBounds().getHeight(), 454);
+
+    // A window manager makes the window 600 x 800: the window returns to
+    // the size that holds the panel, and the panel keeps its size.
+    struct Widest final : juce::ComponentListener
+    {
+        int width = 0;
+        void componentMovedOrResized (juce::Component& c, bool, bool) override { width = juce::jmax (width, c.getWidth()); }
+    } widest;
+    window->addComponentListener (&widest);
+
+    const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (peer().getNativeHandle());
+    ASSERT_TRUE (resizeWindowAsWindowManager (handle, 600, 800));
+    EXPECT_TRUE (pumpUntil ([&] { return widest.width == 600; }, 5000)) << "the resize did not arrive";
+    window->removeComponentListener (&widest);
+
+    EXPECT_TRUE (pumpUntil ([&] { return window->getBounds().getWidth() == fitted.getWidth() && window->getHeight() == fitted.getHeight(); }, 3000))
+        << window->getBounds().toString();
+    EXPECT_EQ (editor->getWidth(), 325);
+    EXPECT_EQ (editor->getHeight(), 454);
+
+    int width = 0, height = 0;
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            windowSizeOnServer (handle, width, height);
+            return width == fitted.getWidth() && height == fitted.getHeight();
+        },
+        3000))
+        << width << " x " << height;
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
