@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // Curves the reverb models share, computed in single precision.
@@ -24,5 +25,22 @@ inline float decayCurve (float v) noexcept
 inline float decayGainOf (float reverb) noexcept
 {
     return 0.99f * decayCurve (reverb);
+}
+
+// A rate the host cannot mean (zero, negative, not finite) counts as 44100 Hz.
+inline float usableSampleRate (float fs) noexcept
+{
+    return (fs > 0.0f && std::isfinite (fs)) ? fs : 44100.0f;
+}
+
+// A normalised control value from outside: out-of-range values are clamped to
+// 0..1; a value that is not a number is refused (false), so the caller keeps
+// its previous setting and no setting can lift a loop gain above 1.
+inline bool sanitiseControl (float& v) noexcept
+{
+    if (std::isnan (v))
+        return false;
+    v = std::min (1.0f, std::max (0.0f, v));
+    return true;
 }
 } // namespace ModelMath

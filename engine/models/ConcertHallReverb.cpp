@@ -1,6 +1,8 @@
 #include "ConcertHallReverb.h"
 
 #include "../base/DelayScaling.h"
+#include "../base/GraphPass.h"
+#include "../base/ModelMath.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -8,6 +10,8 @@
 
 namespace
 {
+using namespace GraphPass;
+
 // Mixing constants: single-precision values used in double arithmetic.
 constexpr double dampedPart = static_cast<double> (0.688f);
 constexpr double directPart = static_cast<double> (0.322f);
@@ -48,36 +52,6 @@ float lengthRatio (float fs) noexcept
 int scaledLength (int base, float ratio) noexcept
 {
     return DelayScaling::nextPrime (DelayScaling::scaleLength (base, ratio));
-}
-
-// One block call on one loop copy (C = 1, the blocks' left state) or on the
-// two copies of narrow mode (C = 2, the blocks' two-channel state).
-template <size_t C, class Block>
-inline void pass (Block& block, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        block.process (x[0]);
-    else
-        block.process (x[0], x[1]);
-}
-
-template <size_t C>
-inline void passHighPass (OnePoleV2& filter, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        filter.processHP (x[0]);
-    else
-        filter.processHP (x[0], x[1]);
-}
-
-// Both copies of a modulated section get the same LFO value.
-template <size_t C>
-inline void passModulated (ModDelayingAllpassFilterS& block, double (&x)[C], float m) noexcept
-{
-    if constexpr (C == 1)
-        block.process (x[0], m);
-    else
-        block.process (x[0], x[1], m, m);
 }
 
 constexpr int subBlockLength = SubBlock::maxLength;
@@ -147,14 +121,6 @@ inline void reinject (double (&x)[2][subBlockLength], const double (&u)[2][subBl
             x[c][j] = k[j] * x[c][j] + u[c][j];
 }
 
-template <size_t C>
-inline void readTap (DelayLineS& line, int tap, double (&out)[C]) noexcept
-{
-    if constexpr (C == 1)
-        line.getSample (tap, out[0]);
-    else
-        line.getSample (tap, out[0], out[1]);
-}
 } // namespace
 
 ConcertHallReverb::ConcertHallReverb()

@@ -1,6 +1,7 @@
 #include "RoomReverb.h"
 
 #include "../base/DelayScaling.h"
+#include "../base/ModelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,15 +70,6 @@ int scaledPrime (int base, float factor) noexcept
     return DelayScaling::nextPrime (std::max (1, scaledLength (base, factor)));
 }
 
-// Normalised control value: out-of-range values are clamped; a value that is
-// not a number keeps the previous setting.
-bool sanitise (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = std::min (1.0f, std::max (0.0f, v));
-    return true;
-}
 } // namespace
 
 RoomReverb::RoomReverb() : ReverbModel ("RoomReverb", roomParameters, 6)
@@ -90,8 +82,7 @@ RoomReverb::~RoomReverb() = default;
 void RoomReverb::setSampleRate (float fs)
 {
     // A rate the host cannot mean leaves the blocks sized for the construction rate.
-    if (! (fs > 0.0f) || ! std::isfinite (fs))
-        fs = 44100.0f;
+    fs = ModelMath::usableSampleRate (fs);
 
     setSharedSampleRate (fs);
 
@@ -260,13 +251,13 @@ void RoomReverb::forceCalcParams()
 
 void RoomReverb::setReverbValue (float v)
 {
-    if (sanitise (v))
+    if (ModelMath::sanitiseControl (v))
         decayGain = ModelMath::decayGainOf (v);
 }
 
 void RoomReverb::setToneValue (float v)
 {
-    if (sanitise (v))
+    if (ModelMath::sanitiseControl (v))
         toneTarget = ModelMath::decayCurve (v);
 }
 

@@ -1,6 +1,8 @@
 #include "ShimmerReverb.h"
 
 #include "../base/DelayScaling.h"
+#include "../base/GraphPass.h"
+#include "../base/ModelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,8 @@
 
 namespace
 {
+using namespace GraphPass;
+
 constexpr ModelParameterInfo shimmerParameters[] {
     { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
 };
@@ -38,9 +42,7 @@ constexpr float highestLengthRate = 1.0e7f;
 
 float usableRate (float fs) noexcept
 {
-    if (! (fs > 0.0f) || ! std::isfinite (fs))
-        return 44100.0f;
-    return std::min (fs, highestLengthRate);
+    return std::min (ModelMath::usableSampleRate (fs), highestLengthRate);
 }
 
 // previousPrime (trunc (base x factor)), the product in single precision.
@@ -49,63 +51,6 @@ int scaledPrime (int base, float factor) noexcept
     return DelayScaling::previousPrime (DelayScaling::scaleLength (base, factor));
 }
 
-// Control values outside 0..1 are clamped; a value that is not a number
-// keeps the previous setting, so no setting can lift the loop gain above 1.
-bool sanitise (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = std::min (1.0f, std::max (0.0f, v));
-    return true;
-}
-
-// One block call on one graph copy (C = 1, the blocks' left state) or on the
-// two copies of narrow mode (C = 2, the blocks' two-channel state).
-template <size_t C, class Block>
-inline void pass (Block& block, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        block.process (x[0]);
-    else
-        block.process (x[0], x[1]);
-}
-
-template <size_t C>
-inline void passLowPass (OnePoleV2& filter, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        filter.processLP (x[0]);
-    else
-        filter.processLP (x[0], x[1]);
-}
-
-template <size_t C>
-inline void passHighPass (OnePoleV2& filter, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        filter.processHP (x[0]);
-    else
-        filter.processHP (x[0], x[1]);
-}
-
-// Both copies of a modulated section get the same LFO value.
-template <size_t C>
-inline void passModulated (ModDelayingAllpassFilterS& block, double (&x)[C], float m) noexcept
-{
-    if constexpr (C == 1)
-        block.process (x[0], m);
-    else
-        block.process (x[0], x[1], m, m);
-}
-
-template <size_t C>
-inline void readTap (const DelayLineS& line, int tap, double (&out)[C]) noexcept
-{
-    if constexpr (C == 1)
-        line.getSample (tap, out[0]);
-    else
-        line.getSample (tap, out[0], out[1]);
-}
 } // namespace
 
 ShimmerReverb::ShimmerReverb() : ReverbModel ("ShimmerReverb", shimmerParameters, 6)
@@ -254,14 +199,14 @@ void ShimmerReverb::forceCalcParams()
 void ShimmerReverb::setReverbValue (float v)
 {
     // Read once per block by processReverb; not smoothed.
-    if (sanitise (v))
+    if (ModelMath::sanitiseControl (v))
         decayGain = ModelMath::decayGainOf (v);
 }
 
 void ShimmerReverb::setToneValue (float v)
 {
     // The weight is the value itself, with no curve; processReverb glides to it.
-    if (sanitise (v))
+    if (ModelMath::sanitiseControl (v))
         toneTarget = v;
 }
 

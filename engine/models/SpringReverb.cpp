@@ -1,6 +1,7 @@
 #include "SpringReverb.h"
 
 #include "../base/DelayScaling.h"
+#include "../base/ModelMath.h"
 #include "../base/SampleRate.h"
 
 #include <algorithm>
@@ -113,16 +114,6 @@ float lengthRate (float fs) noexcept
 int roundHalfUp (float x) noexcept
 {
     return static_cast<int> (std::floor (x + 0.5f));
-}
-
-// Normalised control value: out-of-range values are clamped; a value that is
-// not a number keeps the previous setting.
-bool sanitise (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = std::min (1.0f, std::max (0.0f, v));
-    return true;
 }
 
 // The same generator as the C library's rand() after srand(seed) (the additive
@@ -290,8 +281,7 @@ void SpringReverb::fillNoiseTable()
 void SpringReverb::setSampleRate (float fs)
 {
     // A rate the host cannot mean leaves the model at the construction rate.
-    if (! (fs > 0.0f) || ! std::isfinite (fs))
-        fs = 44100.0f;
+    fs = ModelMath::usableSampleRate (fs);
 
     setSharedSampleRate (fs);
 
@@ -512,7 +502,7 @@ void SpringReverb::setSpringTaps (int spring)
 //==============================================================================
 void SpringReverb::setReverbValue (float v)
 {
-    if (! sanitise (v))
+    if (! ModelMath::sanitiseControl (v))
         return;
     decayGain = std::log (80.0f * v + 1.0f) / std::log (81.0f);
     for (float& gain : loopGain)
@@ -521,7 +511,7 @@ void SpringReverb::setReverbValue (float v)
 
 void SpringReverb::setToneValue (float v)
 {
-    if (! sanitise (v))
+    if (! ModelMath::sanitiseControl (v))
         return;
     toneValue = std::log (4.445f * v + 1.0f) / std::log (5.445f);
     for (auto& shelf : toneShelf)
