@@ -117,8 +117,10 @@ TEST_F (DocumentTest, ProgramChunkRestoresBothSetsIntoTheCurrentProgram)
     // The other programs are untouched.
     const ProcessorState after (restored);
     for (int p = 0; p < 12; ++p)
+    {
         if (p != 2)
             EXPECT_EQ (std::memcmp (after.values[p], before.values[p], sizeof (before.values[p])), 0) << p;
+    }
 }
 
 // Bank documents with numbers that would index outside the arrays, or values
