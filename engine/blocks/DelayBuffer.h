@@ -25,6 +25,17 @@ struct DelayBuffer
             writeIndex = 0;
     }
 
+    // Moves the write position on by n samples, 0 <= n <= length.
+    inline void advance (int n) noexcept
+    {
+        writeIndex += n;
+        if (writeIndex >= length)
+            writeIndex -= length;
+    }
+
+    // Buffer of channel 0 (left) or 1 (right).
+    inline double* channel (int c) const noexcept { return c == 0 ? bufferLeft.get() : bufferRight.get(); }
+
     // Slot of tap k, 0 <= k <= length: writeIndex - k, wrapped. Read after the
     // current sample was written, tap 1 is that sample and tap `length` (and
     // tap 0, which reads the same slot) the oldest one still held.

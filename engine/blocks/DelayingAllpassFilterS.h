@@ -33,6 +33,10 @@ public:
     }
 
     int getLength() const noexcept { return delay.length; }
+
+    // The line's memory, for the sub-block kernels (SubBlock.h) that run a
+    // whole stretch of samples through it at once.
+    DelayBuffer& memory() noexcept { return delay; }
     int getWriteIndex() const noexcept { return delay.writeIndex; }
     float getFeedback() const noexcept { return feedback; }
 

@@ -38,18 +38,22 @@ public:
     }
 
     int getLength() const noexcept { return delay.length; }
+
+    // The line's memory, for the sub-block kernels (SubBlock.h) that run a
+    // whole stretch of samples through it at once.
+    DelayBuffer& memory() noexcept { return delay; }
     int getWriteIndex() const noexcept { return delay.writeIndex; }
     int getExcursion() const noexcept { return excursion; }
     float getFeedback() const noexcept { return feedback; }
 
-private:
-    // r = (writeIndex + e m) mod N in single precision, with m clamped to 0..1
-    // (a NaN counts as 0).
-    inline float readPosition (float m) const noexcept
+    // Read position for modulation value m when the write position is w:
+    // r = (w + e m) mod N in single precision, with m clamped to 0..1 (a NaN
+    // counts as 0).
+    inline float readPositionAt (int w, float m) const noexcept
     {
         m = m > 0.0f ? (m < 1.0f ? m : 1.0f) : 0.0f;
         const float n = static_cast<float> (delay.length);
-        float r = static_cast<float> (delay.writeIndex) + static_cast<float> (excursion) * m;
+        float r = static_cast<float> (w) + static_cast<float> (excursion) * m;
 
         // One subtraction wraps every excursion up to the line length, and is
         // exact there (r < 2n), so it equals fmod.
@@ -60,9 +64,10 @@ private:
         return r;
     }
 
+private:
     // d interpolates the slots at floor(r) and the one after it; v = x - g d is
-    // written at the write position after the read, and the output is g v + d.
-    inline double allpass (double* buffer, double x, float r) const noexcept
+    // written at slot w after the read, and the output is g v + d.
+    inline double allpassAt (double* buffer, int w, double x, float r) const noexcept
     {
         const int i = static_cast<int> (r);
         const int j = i + 1 < delay.length ? i + 1 : 0;
@@ -71,8 +76,15 @@ private:
 
         const double g = feedback;
         const double v = flushTinyToZero (x - g * d);
-        buffer[delay.writeIndex] = v;
+        buffer[w] = v;
         return g * v + d;
+    }
+
+    inline float readPosition (float m) const noexcept { return readPositionAt (delay.writeIndex, m); }
+
+    inline double allpass (double* buffer, double x, float r) const noexcept
+    {
+        return allpassAt (buffer, delay.writeIndex, x, r);
     }
 
     DelayBuffer delay;

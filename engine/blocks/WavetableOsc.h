@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #include <xmmintrin.h>
+#endif
+
 // Unipolar oscillator reading one cycle from a 1024-entry table with linear
 // interpolation. The table is filled by the concrete oscillator (cosine or
 // sine); its values, and so the output, lie in 0..1.
@@ -31,6 +36,77 @@ public:
     {
         advanceGlide();
         return read (currentIncrement);
+    }
+
+    // The next n outputs of getOscSignal() into out. Once no glide is pending
+    // the step is constant and the loop only reads the table.
+    inline void getOscSignals (float* out, int n) noexcept
+    {
+        int k = 0;
+        while (k < n && (increment != glideTarget || glideCounter < glideLength))
+            out[k++] = getOscSignal();
+        const float step = currentIncrement;
+        for (; k < n; ++k)
+            out[k] = read (step);
+    }
+
+    // The next n outputs of getOscSignal() of four oscillators. When none of
+    // them glides, the four run side by side (SSE), each lane with the
+    // single-precision steps of read(); otherwise each runs on its own.
+    static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n) noexcept
+    {
+        bool steady = true;
+        for (auto* o : osc)
+            steady = steady && o->increment == o->glideTarget && o->glideCounter >= o->glideLength;
+
+        int k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        if (steady)
+        {
+            const float* const tables[4] { osc[0]->table.get(), osc[1]->table.get(), osc[2]->table.get(), osc[3]->table.get() };
+            const __m128 length = _mm_set1_ps (tableLength);
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 step = _mm_setr_ps (osc[0]->currentIncrement, osc[1]->currentIncrement, osc[2]->currentIncrement,
+                                             osc[3]->currentIncrement);
+            __m128 p = _mm_setr_ps (osc[0]->tablePosition, osc[1]->tablePosition, osc[2]->tablePosition, osc[3]->tablePosition);
+            alignas (16) int index[4];
+            alignas (16) float position[4];
+            for (; k + 4 <= n; k += 4)
+            {
+                __m128 rows[4];
+                for (auto& row : rows)
+                {
+                    const __m128i i = _mm_cvttps_epi32 (p);
+                    const __m128 f = _mm_sub_ps (p, _mm_cvtepi32_ps (i));
+                    __m128 next = _mm_add_ps (p, step);
+                    next = _mm_sub_ps (next, _mm_and_ps (_mm_cmpge_ps (next, length), length));
+                    if (_mm_movemask_ps (_mm_and_ps (_mm_cmpge_ps (next, zero), _mm_cmplt_ps (next, length))) != 0xf)
+                    {
+                        _mm_store_ps (position, next);
+                        for (auto& x : position)
+                            if (! (x >= 0.0f && x < tableLength))
+                                x = wrapIntoTable (x);
+                        next = _mm_load_ps (position);
+                    }
+                    p = next;
+
+                    _mm_store_si128 (reinterpret_cast<__m128i*> (index), i);
+                    const __m128 t0 = _mm_setr_ps (tables[0][index[0]], tables[1][index[1]], tables[2][index[2]], tables[3][index[3]]);
+                    const __m128 t1 = _mm_setr_ps (tables[0][(index[0] + 1) & (tableSize - 1)], tables[1][(index[1] + 1) & (tableSize - 1)],
+                                                   tables[2][(index[2] + 1) & (tableSize - 1)], tables[3][(index[3] + 1) & (tableSize - 1)]);
+                    row = _mm_add_ps (t0, _mm_mul_ps (f, _mm_sub_ps (t1, t0)));
+                }
+                _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+                for (int l = 0; l < 4; ++l)
+                    _mm_storeu_ps (out[l] + k, rows[l]);
+            }
+            _mm_store_ps (position, p);
+            for (int l = 0; l < 4; ++l)
+                osc[l]->tablePosition = position[l];
+        }
+#endif
+        for (int l = 0; l < 4; ++l)
+            osc[l]->getOscSignals (out[l] + k, n - k);
     }
 
     // Next output, stepping by the increment directly, never gliding.

@@ -22,6 +22,10 @@ constexpr float dampingFrequency = 7500.0f;
 constexpr float lfoFrequency = 0.3f;
 constexpr int excursionBase = 37;
 
+// Below this many samples per sub-block (lines only a few samples long, at
+// rates far below audio) the per-sample loop runs instead.
+constexpr int minimumSubBlock = 16;
+
 // Base offsets at 34125 Hz of the eight taps: 0..3 for the left sum, 4..7
 // for the right one.
 constexpr int tapBases[ConcertHallReverb::numTaps] { 468, 625, 312, 8, 40, 0, 192, 1572 };
@@ -74,6 +78,73 @@ inline void passModulated (ModDelayingAllpassFilterS& block, double (&x)[C], flo
         block.process (x[0], m);
     else
         block.process (x[0], x[1], m, m);
+}
+
+constexpr int subBlockLength = SubBlock::maxLength;
+
+// The two wet formulas over taps gathered for a sub-block, summed in the order
+// of the per-sample formulas.
+inline double leftFormulaAt (const double (&t)[4][2][subBlockLength], int c, int k) noexcept
+{
+    return wetScale * (tapGainNear * t[0][c][k] + tapGainFar * t[1][c][k] - tapGainNear * t[2][c][k] - tapGainEnd * t[3][c][k]);
+}
+
+inline double rightFormulaAt (const double (&t)[4][subBlockLength], int k) noexcept
+{
+    return wetScale * (tapGainNear * t[0][k] + tapGainFar * t[1][k] - tapGainNear * t[2][k] - tapGainEnd * t[3][k]);
+}
+
+template <int C, class Block>
+inline void allpassRun (Block& block, double (&x)[2][subBlockLength], int n) noexcept
+{
+    for (int c = 0; c < C; ++c)
+        SubBlock::allpass (block, x[c], n, c);
+    SubBlock::advance (block, n);
+}
+
+template <int C>
+inline void modulatedRun (ModDelayingAllpassFilterS& block, double (&x)[2][subBlockLength], const float* m, SubBlock::ModulatedReads& position, int n) noexcept
+{
+    SubBlock::readPositions (block, m, position, n);
+    for (int c = 0; c < C; ++c)
+        SubBlock::modulatedAllpass (block, x[c], position, n, c);
+    SubBlock::advance (block, n);
+}
+
+// One-pole runs on C channels; two channels run side by side.
+template <int C>
+inline void lowPassRun (OnePole& filter, double (&x)[2][subBlockLength], int n) noexcept
+{
+    if constexpr (C == 1)
+        filter.processLPRun (x[0], n, 0);
+    else
+        OnePole::processLPRun2 (filter, x[0], x[1], n);
+}
+
+// A high-pass on u and an independent lowpass on x: on one channel the two
+// run side by side, on two channels each runs on both.
+template <int C>
+inline void highPassAndLowPassRun (OnePole& hp, double (&u)[2][subBlockLength], OnePole& lp, double (&x)[2][subBlockLength],
+                                   int n) noexcept
+{
+    if constexpr (C == 1)
+    {
+        OnePole::processHPAndLPRun (hp, u[0], 0, lp, x[0], 0, n);
+    }
+    else
+    {
+        OnePole::processHPRun2 (hp, u[0], u[1], n);
+        OnePole::processLPRun2 (lp, x[0], x[1], n);
+    }
+}
+
+// x = k x + u, per sample.
+template <int C>
+inline void reinject (double (&x)[2][subBlockLength], const double (&u)[2][subBlockLength], const double* k, int n) noexcept
+{
+    for (int c = 0; c < C; ++c)
+        for (int j = 0; j < n; ++j)
+            x[c][j] = k[j] * x[c][j] + u[c][j];
 }
 
 template <size_t C>
@@ -134,6 +205,15 @@ void ConcertHallReverb::setSampleRate (float fs)
     // Each tap base is at most its line's base, so each tap stays within its line.
     for (int i = 0; i < numTaps; ++i)
         taps[i] = scaledLength (tapBases[i], r);
+
+    int longest = SubBlock::maxLength;
+    for (const auto& [block, base] : allpasses)
+        longest = std::min (longest, SubBlock::longestStretch (*block));
+    for (const auto& [block, base] : lines)
+        longest = std::min (longest, SubBlock::longestStretch (*block));
+    for (const auto& [block, base] : modulated)
+        longest = std::min (longest, SubBlock::longestStretch (*block));
+    subBlockLength = longest >= minimumSubBlock ? longest : 0;
 
     delaysSized = true;
 }
@@ -354,6 +434,19 @@ void ConcertHallReverb::processReverb (float* buffer, int numSamples)
     if (! delaysSized)
         return;
 
+    if (subBlockLength > 0)
+    {
+        for (int start = 0; start < numSamples; start += subBlockLength)
+        {
+            const int n = std::min (subBlockLength, numSamples - start);
+            float* const io = buffer + start;
+            loopSubBlock<1> (&io, &io, n, false);
+            for (int k = 0; k < n; ++k)
+                io[k] = static_cast<float> (mix (static_cast<double> (io[k]), leftFormulaAt (scratch.left, 0, k)));
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const SampleControls s = nextControls();
@@ -372,6 +465,40 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
 
     if (! delaysSized)
         return;
+
+    if (subBlockLength > 0)
+    {
+        for (int start = 0; start < numSamples; start += subBlockLength)
+        {
+            const int n = std::min (subBlockLength, numSamples - start);
+            float* const l = left + start;
+            float* const r = right + start;
+            if (wideStereo)
+            {
+                loopSubBlock<1> (&l, &r, n, true);
+                for (int k = 0; k < n; ++k)
+                {
+                    double outLeft = l[k], outRight = r[k];
+                    mix (outLeft, outRight, leftFormulaAt (scratch.left, 0, k), rightFormulaAt (scratch.right, k));
+                    l[k] = static_cast<float> (outLeft);
+                    r[k] = static_cast<float> (outRight);
+                }
+            }
+            else
+            {
+                const float* const io[2] { l, r };
+                loopSubBlock<2> (io, io, n, false);
+                for (int k = 0; k < n; ++k)
+                {
+                    double outLeft = l[k], outRight = r[k];
+                    mix (outLeft, outRight, leftFormulaAt (scratch.left, 0, k), leftFormulaAt (scratch.left, 1, k));
+                    l[k] = static_cast<float> (outLeft);
+                    r[k] = static_cast<float> (outRight);
+                }
+            }
+        }
+        return;
+    }
 
     if (wideStereo)
     {
@@ -409,4 +536,137 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
             right[i] = static_cast<float> (r);
         }
     }
+}
+
+//==============================================================================
+// Sub-block processing. Every delay of the loop is at least subBlockLength
+// samples long, so within a sub-block no sample reads a value that another
+// sample of the same sub-block writes, and the loop closes only through line
+// 1572 B, whose output for the whole sub-block is in its memory before the
+// sub-block starts. The loop therefore runs stage by stage over the whole
+// sub-block (SubBlock.h), with the same arithmetic per sample as runLoop();
+// only the one-pole filters, the decay smoothing and the LFOs stay serial.
+
+template <int C>
+void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept
+{
+    if (n <= 0)
+        return;
+
+    auto& sc = scratch;
+    auto& x = sc.x;
+    auto& u = sc.u;
+
+    // The decay smoothing and each oscillator have their own state, so each
+    // can run over the whole sub-block in turn.
+    for (int j = 0; j < n; ++j)
+    {
+        smoothedDecay = decayGain + (smoothedDecay - decayGain) * smoothingCoeff;
+        sc.decay[j] = static_cast<double> (smoothedDecay);
+    }
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n);
+
+    // The loop value of each sample: the decayed output of line 1572 B one
+    // sample before.
+    for (int c = 0; c < C; ++c)
+    {
+        SubBlock::output (line1572B, sc.damped[c], n, c);
+        sc.feed[c][0] = loopValue[c];
+        for (int j = 1; j < n; ++j)
+            sc.feed[c][j] = sc.decay[j - 1] * sc.damped[c][j - 1];
+        loopValue[c] = sc.decay[n - 1] * sc.damped[c][n - 1];
+    }
+
+    // Half A.
+    for (int c = 0; c < C; ++c)
+    {
+        for (int j = 0; j < n; ++j)
+            u[c][j] = static_cast<double> (inA[c][j]);
+        std::copy (sc.feed[c], sc.feed[c] + n, sc.damped[c]);
+    }
+    highPassAndLowPassRun<C> (highPassA, u, dampingLowpassA, sc.damped, n);
+    for (int c = 0; c < C; ++c)
+        for (int j = 0; j < n; ++j)
+            x[c][j] = dampedPart * sc.damped[c][j] + directPart * sc.feed[c][j] + u[c][j];
+    lowPassRun<C> (toneLowpassA, x, n);
+
+    allpassRun<C> (allpass239, x, n);
+    allpassRun<C> (allpass392, x, n);
+    for (int c = 0; c < C; ++c)
+    {
+        if (rightTaps)
+            SubBlock::tap (line1055, x[c], taps[5], sc.right[1], n, c);
+        SubBlock::line (line1055, x[c], n, c);
+    }
+    SubBlock::advance (line1055, n);
+
+    reinject<C> (x, u, sc.decay, n);
+    modulatedRun<C> (modAllpass612, x, sc.lfo[0], sc.position, n);
+    allpassRun<C> (allpass1944, x, n);
+    for (int c = 0; c < C; ++c)
+    {
+        SubBlock::tap (line344, x[c], taps[2], sc.left[2][c], n, c);
+        if (rightTaps)
+            SubBlock::tap (line344, x[c], taps[4], sc.right[0], n, c);
+        SubBlock::line (line344, x[c], n, c);
+    }
+    SubBlock::advance (line344, n);
+
+    reinject<C> (x, u, sc.decay, n);
+    modulatedRun<C> (modAllpass1264, x, sc.lfo[1], sc.position, n);
+    allpassRun<C> (allpass816, x, n);
+    allpassRun<C> (allpass1333, x, n);
+    for (int c = 0; c < C; ++c)
+        SubBlock::line (line1572A, x[c], n, c);
+    SubBlock::advance (line1572A, n);
+
+    // Half B.
+    for (int c = 0; c < C; ++c)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            x[c][j] *= sc.decay[j];
+            u[c][j] = static_cast<double> (inB[c][j]);
+        }
+        std::copy (x[c], x[c] + n, sc.damped[c]);
+    }
+    highPassAndLowPassRun<C> (highPassB, u, dampingLowpassB, sc.damped, n);
+    for (int c = 0; c < C; ++c)
+        for (int j = 0; j < n; ++j)
+            x[c][j] = dampedPart * sc.damped[c][j] + directPart * x[c][j] + u[c][j];
+    lowPassRun<C> (toneLowpassB, x, n);
+
+    allpassRun<C> (allpass205, x, n);
+    allpassRun<C> (allpass329, x, n);
+    for (int c = 0; c < C; ++c)
+    {
+        SubBlock::tap (line625, x[c], taps[1], sc.left[1][c], n, c);
+        SubBlock::line (line625, x[c], n, c);
+    }
+    SubBlock::advance (line625, n);
+
+    reinject<C> (x, u, sc.decay, n);
+    modulatedRun<C> (modAllpass368, x, sc.lfo[2], sc.position, n);
+    allpassRun<C> (allpass2032, x, n);
+    for (int c = 0; c < C; ++c)
+    {
+        SubBlock::tap (line500, x[c], taps[0], sc.left[0][c], n, c);
+        if (rightTaps)
+            SubBlock::tap (line500, x[c], taps[6], sc.right[2], n, c);
+        SubBlock::line (line500, x[c], n, c);
+    }
+    SubBlock::advance (line500, n);
+
+    reinject<C> (x, u, sc.decay, n);
+    modulatedRun<C> (modAllpass1340, x, sc.lfo[3], sc.position, n);
+    allpassRun<C> (allpass688, x, n);
+    allpassRun<C> (allpass1457, x, n);
+    for (int c = 0; c < C; ++c)
+    {
+        SubBlock::tap (line1572B, x[c], taps[3], sc.left[3][c], n, c);
+        if (rightTaps)
+            SubBlock::tap (line1572B, x[c], taps[7], sc.right[3], n, c);
+        SubBlock::line (line1572B, x[c], n, c);
+    }
+    SubBlock::advance (line1572B, n);
 }

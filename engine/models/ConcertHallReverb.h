@@ -5,6 +5,7 @@
 #include "../blocks/DelayingAllpassFilterS.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/OnePoleV2.h"
+#include "../blocks/SubBlock.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
@@ -70,6 +71,13 @@ private:
     void leftFormula (double (&wet)[C]) noexcept;
     double rightFormula() noexcept;
 
+    // Stage-by-stage processing of a sub-block of n <= subBlockLength samples,
+    // sample for sample equal to the per-sample loop: C loop copies (C = 1
+    // for mono and wide mode, 2 for narrow mode), half A fed from inA, half B
+    // from inB; the right formula's taps are read when rightTaps is set.
+    template <int C>
+    void loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept;
+
     OnePoleV2 highPassA, highPassB;
     OnePoleV2 toneLowpassA, toneLowpassB;
     OnePoleV2 dampingLowpassA, dampingLowpassB;
@@ -104,6 +112,27 @@ private:
     double loopValue[2] {};   // end of half B on the previous sample, per loop copy
     int taps[numTaps] {};
     bool delaysSized = false; // the lines have memory only after setSampleRate
+
+    // Longest sub-block the current lengths allow (every delay of the loop at
+    // least that long), 0 when the lines are too short and the per-sample
+    // loop runs instead.
+    int subBlockLength = 0;
+
+    // Working memory of one sub-block.
+    struct Scratch
+    {
+        static constexpr int L = SubBlock::maxLength;
+        double decay[L];
+        float lfo[4][L];
+        SubBlock::ModulatedReads position;
+        double x[2][L];
+        double u[2][L];
+        double damped[2][L];
+        double feed[2][L];
+        double left[4][2][L];  // left formula's taps, per channel
+        double right[4][L];    // right formula's taps (wide mode)
+    };
+    Scratch scratch;
 
     static constexpr ModelParameterInfo parameterTable[] {
         { "Bypass", 1.0f }, { "", 0.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },

@@ -36,6 +36,10 @@ constexpr float tankLowPassHz = 1000.0f;
 constexpr float slowLfoHz = 0.4f;
 constexpr float fastLfoHz = 0.5f;
 
+// Below this many samples per sub-block (lines only a few samples long, at
+// rates far below audio) the per-sample graph runs instead.
+constexpr int minimumSubBlock = 16;
+
 // Scale of the wet sum: the single-precision 0.475 applied in double.
 constexpr double wetScale = static_cast<double> (0.475f);
 
@@ -138,6 +142,16 @@ void RoomReverb::setSampleRate (float fs)
 
     for (int i = 0; i < numTaps; ++i)
         taps[i] = scaledTap (tapBase[i], factor);
+
+    int longest = SubBlock::maxLength;
+    for (int i = 0; i < 4; ++i)
+    {
+        longest = std::min ({ longest, SubBlock::longestStretch (*chainA[i]), SubBlock::longestStretch (*chainB[i]),
+                              SubBlock::longestStretch (modAllpass[i]), SubBlock::longestStretch (tankAllpass[i]),
+                              SubBlock::longestStretch (tankLine[i]) });
+    }
+    longest = std::min ({ longest, SubBlock::longestStretch (earlyLineA), SubBlock::longestStretch (earlyLineB) });
+    subBlockLength = longest >= minimumSubBlock ? longest : 0;
 
     blocksSized = true;
 }
@@ -343,6 +357,16 @@ void RoomReverb::processReverb (float* buffer, int numSamples)
 
     const double g = static_cast<double> (decayGain);
 
+    if (subBlockLength > 0)
+    {
+        for (int start = 0; start < numSamples; start += subBlockLength)
+        {
+            float* const io[1] { buffer + start };
+            narrowSubBlock<1> (io, std::min (subBlockLength, numSamples - start), g);
+        }
+        return;
+    }
+
     for (int k = 0; k < numSamples; ++k)
     {
         const double s = nextSmoothedTone();
@@ -377,6 +401,24 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
 
     if (! blocksSized)
         return;
+
+    if (subBlockLength > 0)
+    {
+        for (int start = 0; start < numSamples; start += subBlockLength)
+        {
+            const int n = std::min (subBlockLength, numSamples - start);
+            if (wideStereo)
+            {
+                wideSubBlock (left + start, right + start, n, g);
+            }
+            else
+            {
+                float* const io[2] { left + start, right + start };
+                narrowSubBlock<2> (io, n, g);
+            }
+        }
+        return;
+    }
 
     if (wideStereo)
     {
@@ -455,6 +497,190 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
 
         double outLeft = dryLeft, outRight = dryRight;
         mix (outLeft, outRight, wetLeft, wetRight);
+        left[k] = static_cast<float> (outLeft);
+        right[k] = static_cast<float> (outRight);
+    }
+}
+
+//==============================================================================
+// Sub-block processing. Every delay in the graph is at least subBlockLength
+// samples long, so within a sub-block no sample reads a value that another
+// sample of the same sub-block writes: the graph runs stage by stage over the
+// whole sub-block (SubBlock.h), with the same arithmetic per sample as above.
+// Only the one-pole filters, the tone smoothing and the LFOs stay serial.
+
+void RoomReverb::subBlockControls (int n)
+{
+    // Each oscillator and the smoothing have their own state, so each can run
+    // over the whole sub-block in turn.
+    for (int k = 0; k < n; ++k)
+        scratch.tone[k] = nextSmoothedTone();
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
+}
+
+namespace
+{
+template <int C, class Block>
+inline void allpassRun (Block& block, double (&x)[2][SubBlock::maxLength], int n)
+{
+    for (int c = 0; c < C; ++c)
+        SubBlock::allpass (block, x[c], n, c);
+    SubBlock::advance (block, n);
+}
+
+// 0.8 e0 + 0.7 e1 + 0.6 e2 + 0.5 e3 + 0.8 t0 + 0.7 t1 + 0.6 t2 + 0.5 t3, scaled,
+// summed in that order.
+inline double wetAt (const double (&e)[4][SubBlock::maxLength], const double (&t)[4][SubBlock::maxLength], int k)
+{
+    return wetScale * (0.8 * e[0][k] + 0.7 * e[1][k] + 0.6 * e[2][k] + 0.5 * e[3][k]
+                       + 0.8 * t[0][k] + 0.7 * t[1][k] + 0.6 * t[2][k] + 0.5 * t[3][k]);
+}
+} // namespace
+
+// The tank over a sub-block on C channels, stage inputs from
+// scratch.stageInput; taps of numFormulas formulas (formula f reads tank tap
+// 4 f + i on line i) into scratch.tank.
+template <int C>
+void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
+{
+    auto& x = scratch.stage;
+    double* const loop[2] { &loopLeft, &loopRight };
+
+    // The first stage takes the last line's output of the sample before.
+    for (int c = 0; c < C; ++c)
+    {
+        SubBlock::output (tankLine[numStages - 1], scratch.pre[c], n, c);
+        x[c][0] = *loop[c];
+        for (int k = 1; k < n; ++k)
+            x[c][k] = scratch.pre[c][k - 1];
+        *loop[c] = scratch.pre[c][n - 1];
+    }
+
+    for (int i = 0; i < numStages; ++i)
+    {
+        for (int c = 0; c < C; ++c)
+        {
+            const double* in = scratch.stageInput[i][c];
+            for (int k = 0; k < n; ++k)
+                x[c][k] = x[c][k] * g + in[k];
+        }
+
+        SubBlock::readPositions (modAllpass[i], scratch.lfo[i], scratch.position, n);
+        for (int c = 0; c < C; ++c)
+            SubBlock::modulatedAllpass (modAllpass[i], x[c], scratch.position, n, c);
+        SubBlock::advance (modAllpass[i], n);
+
+        allpassRun<C> (tankAllpass[i], x, n);
+
+        // The tank filters, crossfaded back towards their input by the tone.
+        if constexpr (C == 1)
+            OnePole::processHPThenLPRun (tankHighPass[i], tankLowPass[i], x[0], n, 0, scratch.tone);
+        else
+            OnePole::processHPThenLPRun2 (tankHighPass[i], tankLowPass[i], x[0], x[1], n, scratch.tone);
+
+        for (int c = 0; c < C; ++c)
+        {
+            for (int f = 0; f < numFormulas; ++f)
+                SubBlock::tap (tankLine[i], x[c], taps[4 * f + i], scratch.tank[f][c][i], n, c);
+            SubBlock::line (tankLine[i], x[c], n, c);
+        }
+        SubBlock::advance (tankLine[i], n);
+    }
+}
+
+template <int C>
+void RoomReverb::narrowSubBlock (float* const* io, int n, double g)
+{
+    subBlockControls (n);
+    auto& a = scratch.chain;
+
+    for (int c = 0; c < C; ++c)
+        for (int k = 0; k < n; ++k)
+            a[c][k] = io[c][k];
+    if constexpr (C == 1)
+        OnePole::processHPThenLPRun (inputHighPass, inputLowPass, a[0], n, 0);
+    else
+        OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, a[0], a[1], n);
+
+    allpassRun<C> (allpass156, a, n);
+    allpassRun<C> (allpass223, a, n);
+    for (int c = 0; c < C; ++c)
+    {
+        for (int i = 0; i < 4; ++i)
+            SubBlock::tap (earlyLineA, a[c], taps[8 + i], scratch.early[c][i], n, c);
+        SubBlock::store (earlyLineA, a[c], n, c);
+    }
+    SubBlock::advance (earlyLineA, n);
+    allpassRun<C> (allpass332, a, n);
+    allpassRun<C> (allpass548, a, n);
+
+    for (int i = 0; i < numStages; ++i)
+        for (int c = 0; c < C; ++c)
+            scratch.stageInput[i][c] = a[c];
+    tankSubBlock<C> (1, n, g);
+
+    for (int k = 0; k < n; ++k)
+    {
+        if constexpr (C == 1)
+        {
+            const double x = io[0][k];
+            io[0][k] = static_cast<float> (mix (x, wetAt (scratch.early[0], scratch.tank[0][0], k)));
+        }
+        else
+        {
+            double outLeft = io[0][k], outRight = io[1][k];
+            mix (outLeft, outRight, wetAt (scratch.early[0], scratch.tank[0][0], k), wetAt (scratch.early[1], scratch.tank[0][1], k));
+            io[0][k] = static_cast<float> (outLeft);
+            io[1][k] = static_cast<float> (outRight);
+        }
+    }
+}
+
+void RoomReverb::wideSubBlock (float* left, float* right, int n, double g)
+{
+    subBlockControls (n);
+    auto& x = scratch.chain;
+
+    // Both channels of the input filters carry the mono sum; the left result
+    // starts chain A, the right one chain B.
+    for (int k = 0; k < n; ++k)
+    {
+        const double dryLeft = left[k];
+        const double dryRight = right[k];
+        x[0][k] = x[1][k] = (dryLeft + dryRight) * 0.5;
+    }
+    OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, x[0], x[1], n);
+
+    DelayingAllpassFilterS* const chains[2][4] { { &allpass156, &allpass223, &allpass332, &allpass548 },
+                                                 { &allpass186, &allpass253, &allpass302, &allpass498 } };
+    DelayLineS* const earlyLines[2] { &earlyLineA, &earlyLineB };
+    for (int chain = 0; chain < 2; ++chain)
+    {
+        double* const a = x[chain];
+        for (int i = 0; i < 2; ++i)
+        {
+            SubBlock::allpass (*chains[chain][i], a, n, 0);
+            SubBlock::advance (*chains[chain][i], n);
+        }
+        for (int i = 0; i < 4; ++i)
+            SubBlock::tap (*earlyLines[chain], a, taps[8 + 4 * chain + i], scratch.early[chain][i], n, 0);
+        SubBlock::store (*earlyLines[chain], a, n, 0);
+        SubBlock::advance (*earlyLines[chain], n);
+        for (int i = 2; i < 4; ++i)
+        {
+            SubBlock::allpass (*chains[chain][i], a, n, 0);
+            SubBlock::advance (*chains[chain][i], n);
+        }
+    }
+
+    for (int i = 0; i < numStages; ++i)
+        scratch.stageInput[i][0] = x[i % 2];
+    tankSubBlock<1> (2, n, g);
+
+    for (int k = 0; k < n; ++k)
+    {
+        double outLeft = left[k], outRight = right[k];
+        mix (outLeft, outRight, wetAt (scratch.early[0], scratch.tank[0][0], k), wetAt (scratch.early[1], scratch.tank[1][0], k));
         left[k] = static_cast<float> (outLeft);
         right[k] = static_cast<float> (outRight);
     }

@@ -5,6 +5,7 @@
 #include "../blocks/DelayingAllpassFilterS.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/OnePoleV2.h"
+#include "../blocks/SubBlock.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
@@ -57,6 +58,16 @@ private:
     double nextSmoothedTone() noexcept;
     void readLfos (float* m);
 
+    // Stage-by-stage processing of a sub-block of n <= subBlockLength samples,
+    // sample for sample equal to the per-sample graph: the narrow graph on C
+    // channels (C = 1 is the mono routine), and the wide graph.
+    template <int C>
+    void narrowSubBlock (float* const* io, int n, double g);
+    void wideSubBlock (float* left, float* right, int n, double g);
+    void subBlockControls (int n);
+    template <int C>
+    void tankSubBlock (int numFormulas, int n, double g);
+
     // Input path.
     OnePoleV2 inputHighPass, inputLowPass;
 
@@ -95,4 +106,25 @@ private:
 
     // The lines and allpasses have no memory until the first setSampleRate.
     bool blocksSized = false;
+
+    // Longest sub-block the current lengths allow (every delay of the graph at
+    // least that long), 0 when the lines are too short and the per-sample
+    // graph runs instead.
+    int subBlockLength = 0;
+
+    // Working memory of one sub-block.
+    struct Scratch
+    {
+        static constexpr int L = SubBlock::maxLength;
+        double tone[L];
+        float lfo[numStages][L];
+        SubBlock::ModulatedReads position;
+        double chain[2][L];      // chain A (or the two channels) and chain B
+        double stage[2][L];      // signal through the tank, per channel
+        double pre[2][L];        // the last line's output, read ahead
+        double early[2][4][L];   // early taps, per formula (or channel)
+        double tank[2][2][4][L]; // tank taps, per formula, channel and stage
+        const double* stageInput[numStages][2];
+    };
+    Scratch scratch;
 };
