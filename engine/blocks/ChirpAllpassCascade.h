@@ -3,6 +3,7 @@
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -83,6 +84,17 @@ public:
         ++phaseCounter;
     }
 
+    // n calls of process (x[i]) (or process (left[i], right[i])) in one go,
+    // the outputs in place: the same values and the same state afterwards.
+    // Section k of a sample needs only section k-1 of the same sample and
+    // section k of the sample before, so up to eight samples run at once, each
+    // one section behind the one before it (a wavefront): their dependency
+    // chains overlap in the CPU instead of running one after the other. Every
+    // value is computed with the same operations in the same order as in
+    // process().
+    void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n); }
+    void processBlock (double* left, double* right, int n) noexcept { runCalls<true> (left, right, n); }
+
     int getM() const noexcept { return sections; }
     double getA() const noexcept { return coefficient; }
 
@@ -138,6 +150,119 @@ private:
         xr = a * vr + r[m - 1][q];
         l[m][p] = xl;
         r[m][p] = xr;
+    }
+
+    static constexpr int maxLanes = 8;
+
+    // Groups of up to maxLanes calls; a group ends at latest on a call that
+    // flushes, so that the flush happens between the same calls as in process().
+    template <bool Pair>
+    void runCalls (double* left, double* right, int n) noexcept
+    {
+        int i = 0;
+        while (i < n)
+        {
+            const uint32_t callsBeforeFlush = (0u - phaseCounter) & flushPeriodMask;
+            const int count = static_cast<int> (std::min<uint32_t> (
+                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
+            const unsigned p = phaseCounter & 1u;
+            runGroup (state[0], left + i, count, p);
+            if constexpr (Pair)
+                runGroup (state[1], right + i, count, p);
+            if (count == static_cast<int> (callsBeforeFlush + 1u))
+            {
+                flushTinyState (state[0]);
+                if constexpr (Pair)
+                    flushTinyState (state[1]);
+            }
+            phaseCounter += static_cast<uint32_t> (count);
+            i += count;
+        }
+    }
+
+    void runGroup (Slots* s, double* x, int count, unsigned p) const noexcept
+    {
+        switch (count)
+        {
+            case 1: runLanes<1> (s, x, p); break;
+            case 2: runLanes<2> (s, x, p); break;
+            case 3: runLanes<3> (s, x, p); break;
+            case 4: runLanes<4> (s, x, p); break;
+            case 5: runLanes<5> (s, x, p); break;
+            case 6: runLanes<6> (s, x, p); break;
+            case 7: runLanes<7> (s, x, p); break;
+            default: runLanes<8> (s, x, p); break;
+        }
+    }
+
+    // L consecutive calls, the first on slot p0. Lane i (call i of the group)
+    // works on section k = t - i at step t, so it takes the values of lane
+    // i-1 (the sample before) for sections k and k-1 from the last two steps;
+    // lane 0 takes them from the stored slots of the sample before the group.
+    // Only the last two lanes store their sections: the slots of the earlier
+    // calls would be overwritten by the later ones anyway.
+    template <int L>
+    inline void runLanes (Slots* s, double* x, unsigned p0) const noexcept
+    {
+        const unsigned q0 = p0 ^ 1u;
+        const double a = coefficient;
+        const int m = sections;
+
+        double cur[L] {}, prev[L] {};
+        double row = 0.0, rowBefore = 0.0; // the stored sample's sections t and t-1
+
+        const auto anyStep = [&] (int t)
+        {
+            rowBefore = row;
+            row = t < m ? s[t][q0] : 0.0;
+            for (int i = L - 1; i >= 0; --i)
+            {
+                const int k = t - i;
+                if (k < 0 || k > m)
+                    continue;
+                const double pk = i == 0 ? row : cur[i - 1];
+                const double pkBefore = i == 0 ? rowBefore : prev[i - 1];
+                double v;
+                if (k == 0)
+                    v = x[i] - a * pk;
+                else if (k < m)
+                    v = (cur[i] - pk) * a + pkBefore;
+                else
+                {
+                    v = a * cur[i] + pkBefore;
+                    x[i] = v;
+                }
+                prev[i] = cur[i];
+                cur[i] = v;
+                if (i >= L - 2)
+                    s[k][p0 ^ (static_cast<unsigned> (i) & 1u)] = v;
+            }
+        };
+
+        int t = 0;
+        for (; t < L; ++t)
+            anyStep (t);
+        // Every lane inside sections 1 .. m-1.
+        for (; t < m; ++t)
+        {
+            rowBefore = row;
+            row = s[t][q0];
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+            {
+                const double v = (cur[i] - cur[i - 1]) * a + prev[i - 1];
+                prev[i] = cur[i];
+                cur[i] = v;
+            }
+            const double v0 = (cur[0] - row) * a + rowBefore;
+            prev[0] = cur[0];
+            cur[0] = v0;
+            s[t - (L - 1)][p0 ^ (static_cast<unsigned> (L - 1) & 1u)] = cur[L - 1];
+            if constexpr (L >= 2)
+                s[t - (L - 2)][p0 ^ (static_cast<unsigned> (L - 2) & 1u)] = cur[L - 2];
+        }
+        for (; t < m + L; ++t)
+            anyStep (t);
     }
 
     int32_t sections = 100;
