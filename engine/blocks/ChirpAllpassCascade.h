@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 // A cascade of M identical first-order allpass sections
 // H(z) = (a + z^-1) / (1 + a z^-1), M up to MaxSections. Its group delay,
 // M (1 - a^2) / (1 + 2 a cos w + a^2) samples, depends on frequency, so an
@@ -166,9 +170,17 @@ private:
             const int count = static_cast<int> (std::min<uint32_t> (
                 std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
             const unsigned p = phaseCounter & 1u;
-            runGroup (state[0], left + i, count, p);
-            if constexpr (Pair)
-                runGroup (state[1], right + i, count, p);
+            if constexpr (! Pair)
+                runGroup (OneChannel { state[0], left + i }, count, p);
+            else
+            {
+#if defined(__SSE2__)
+                runGroup (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
+#else
+                runGroup (OneChannel { state[0], left + i }, count, p);
+                runGroup (OneChannel { state[1], right + i }, count, p);
+#endif
+            }
             if (count == static_cast<int> (callsBeforeFlush + 1u))
             {
                 flushTinyState (state[0]);
@@ -180,18 +192,64 @@ private:
         }
     }
 
-    void runGroup (Slots* s, double* x, int count, unsigned p) const noexcept
+    // Where a group's values come from and go to: one channel in doubles, or
+    // (with SSE2) both channels in the two halves of a register, which runs
+    // the same operations on each half.
+    struct OneChannel
+    {
+        using V = double;
+        Slots* s;
+        double* x;
+        static V splat (double a) noexcept { return a; }
+        static V sub (V u, V v) noexcept { return u - v; }
+        static V mul (V u, V v) noexcept { return u * v; }
+        static V add (V u, V v) noexcept { return u + v; }
+        V load (int k, unsigned slot) const noexcept { return s[k][slot]; }
+        void store (int k, unsigned slot, V v) const noexcept { s[k][slot] = v; }
+        V input (int i) const noexcept { return x[i]; }
+        void output (int i, V v) const noexcept { x[i] = v; }
+    };
+
+#if defined(__SSE2__)
+    struct TwoChannels
+    {
+        using V = __m128d;
+        Slots* l;
+        Slots* r;
+        double* xl;
+        double* xr;
+        static V splat (double a) noexcept { return _mm_set1_pd (a); }
+        static V sub (V u, V v) noexcept { return _mm_sub_pd (u, v); }
+        static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
+        static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
+        V load (int k, unsigned slot) const noexcept { return _mm_set_pd (r[k][slot], l[k][slot]); }
+        void store (int k, unsigned slot, V v) const noexcept
+        {
+            _mm_storel_pd (&l[k][slot], v);
+            _mm_storeh_pd (&r[k][slot], v);
+        }
+        V input (int i) const noexcept { return _mm_set_pd (xr[i], xl[i]); }
+        void output (int i, V v) const noexcept
+        {
+            _mm_storel_pd (&xl[i], v);
+            _mm_storeh_pd (&xr[i], v);
+        }
+    };
+#endif
+
+    template <class Channels>
+    void runGroup (const Channels& io, int count, unsigned p) const noexcept
     {
         switch (count)
         {
-            case 1: runLanes<1> (s, x, p); break;
-            case 2: runLanes<2> (s, x, p); break;
-            case 3: runLanes<3> (s, x, p); break;
-            case 4: runLanes<4> (s, x, p); break;
-            case 5: runLanes<5> (s, x, p); break;
-            case 6: runLanes<6> (s, x, p); break;
-            case 7: runLanes<7> (s, x, p); break;
-            default: runLanes<8> (s, x, p); break;
+            case 1: runLanes<1> (io, p); break;
+            case 2: runLanes<2> (io, p); break;
+            case 3: runLanes<3> (io, p); break;
+            case 4: runLanes<4> (io, p); break;
+            case 5: runLanes<5> (io, p); break;
+            case 6: runLanes<6> (io, p); break;
+            case 7: runLanes<7> (io, p); break;
+            default: runLanes<8> (io, p); break;
         }
     }
 
@@ -201,41 +259,44 @@ private:
     // lane 0 takes them from the stored slots of the sample before the group.
     // Only the last two lanes store their sections: the slots of the earlier
     // calls would be overwritten by the later ones anyway.
-    template <int L>
-    inline void runLanes (Slots* s, double* x, unsigned p0) const noexcept
+    template <int L, class Channels>
+    inline void runLanes (const Channels& io, unsigned p0) const noexcept
     {
+        using V = typename Channels::V;
         const unsigned q0 = p0 ^ 1u;
-        const double a = coefficient;
+        const V a = Channels::splat (coefficient);
         const int m = sections;
 
-        double cur[L] {}, prev[L] {};
-        double row = 0.0, rowBefore = 0.0; // the stored sample's sections t and t-1
+        V cur[L], prev[L];
+        for (int i = 0; i < L; ++i)
+            cur[i] = prev[i] = Channels::splat (0.0);
+        V row = Channels::splat (0.0), rowBefore = row; // the stored sample's sections t and t-1
 
         const auto anyStep = [&] (int t)
         {
             rowBefore = row;
-            row = t < m ? s[t][q0] : 0.0;
+            row = t < m ? io.load (t, q0) : Channels::splat (0.0);
             for (int i = L - 1; i >= 0; --i)
             {
                 const int k = t - i;
                 if (k < 0 || k > m)
                     continue;
-                const double pk = i == 0 ? row : cur[i - 1];
-                const double pkBefore = i == 0 ? rowBefore : prev[i - 1];
-                double v;
+                const V pk = i == 0 ? row : cur[i - 1];
+                const V pkBefore = i == 0 ? rowBefore : prev[i - 1];
+                V v;
                 if (k == 0)
-                    v = x[i] - a * pk;
+                    v = Channels::sub (io.input (i), Channels::mul (a, pk));
                 else if (k < m)
-                    v = (cur[i] - pk) * a + pkBefore;
+                    v = Channels::add (Channels::mul (Channels::sub (cur[i], pk), a), pkBefore);
                 else
                 {
-                    v = a * cur[i] + pkBefore;
-                    x[i] = v;
+                    v = Channels::add (Channels::mul (a, cur[i]), pkBefore);
+                    io.output (i, v);
                 }
                 prev[i] = cur[i];
                 cur[i] = v;
                 if (i >= L - 2)
-                    s[k][p0 ^ (static_cast<unsigned> (i) & 1u)] = v;
+                    io.store (k, p0 ^ (static_cast<unsigned> (i) & 1u), v);
             }
         };
 
@@ -246,20 +307,20 @@ private:
         for (; t < m; ++t)
         {
             rowBefore = row;
-            row = s[t][q0];
+            row = io.load (t, q0);
 #pragma GCC unroll 8
             for (int i = L - 1; i >= 1; --i)
             {
-                const double v = (cur[i] - cur[i - 1]) * a + prev[i - 1];
+                const V v = Channels::add (Channels::mul (Channels::sub (cur[i], cur[i - 1]), a), prev[i - 1]);
                 prev[i] = cur[i];
                 cur[i] = v;
             }
-            const double v0 = (cur[0] - row) * a + rowBefore;
+            const V v0 = Channels::add (Channels::mul (Channels::sub (cur[0], row), a), rowBefore);
             prev[0] = cur[0];
             cur[0] = v0;
-            s[t - (L - 1)][p0 ^ (static_cast<unsigned> (L - 1) & 1u)] = cur[L - 1];
+            io.store (t - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), cur[L - 1]);
             if constexpr (L >= 2)
-                s[t - (L - 2)][p0 ^ (static_cast<unsigned> (L - 2) & 1u)] = cur[L - 2];
+                io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), cur[L - 2]);
         }
         for (; t < m + L; ++t)
             anyStep (t);
