@@ -267,7 +267,7 @@ private:
         const V a = Channels::splat (coefficient);
         const int m = sections;
 
-        V cur[L], prev[L];
+        V cur[static_cast<size_t> (L)], prev[static_cast<size_t> (L)];
         for (int i = 0; i < L; ++i)
             cur[i] = prev[i] = Channels::splat (0.0);
         V row = Channels::splat (0.0), rowBefore = row; // the stored sample's sections t and t-1
