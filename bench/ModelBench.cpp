@@ -4,12 +4,13 @@
 // in the stereo modes), shown in ns. Measured while noise plays and in the
 // silent tail after it.
 //
-// Arguments: model (0 Room, 1 Hall, -1 juce::dsp::Reverb), mode (0 mono,
+// Arguments: model (0 Room, 1 Hall, 2 Plate, -1 juce::dsp::Reverb), mode (0 mono,
 // 1 narrow, 2 wide), sample rate in Hz.
 
 #include <benchmark/benchmark.h>
 
 #include "models/ConcertHallReverb.h"
+#include "models/PlateReverb3.h"
 #include "models/RoomReverb.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -71,6 +72,10 @@ std::unique_ptr<ModuleModel> makeModel (int which, int mode, float rate)
     if (which == 0)
     {
         model = std::make_unique<RoomReverb>();
+    }
+    else if (which == 2)
+    {
+        model = std::make_unique<PlateReverb3>();
     }
     else
     {
@@ -147,7 +152,7 @@ void perModelAndMode (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "model", "mode", "rate" });
     for (int rate : { 48000, 44100 })
-        for (int which : { -1, 0, 1 })
+        for (int which : { -1, 0, 1, 2 })
             for (int mode : { 2, 1, 0 })
                 b->Args ({ which, mode, rate });
 }

@@ -3,8 +3,13 @@
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
 
 // A cascade of M identical first-order allpass sections
 // H(z) = (a + z^-1) / (1 + a z^-1), M up to MaxSections. Its group delay,
@@ -83,6 +88,17 @@ public:
         ++phaseCounter;
     }
 
+    // n calls of process (x[i]) (or process (left[i], right[i])) in one go,
+    // the outputs in place: the same values and the same state afterwards.
+    // Section k of a sample needs only section k-1 of the same sample and
+    // section k of the sample before, so up to eight samples run at once, each
+    // one section behind the one before it (a wavefront): their dependency
+    // chains overlap in the CPU instead of running one after the other. Every
+    // value is computed with the same operations in the same order as in
+    // process().
+    void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n); }
+    void processBlock (double* left, double* right, int n) noexcept { runCalls<true> (left, right, n); }
+
     int getM() const noexcept { return sections; }
     double getA() const noexcept { return coefficient; }
 
@@ -138,6 +154,176 @@ private:
         xr = a * vr + r[m - 1][q];
         l[m][p] = xl;
         r[m][p] = xr;
+    }
+
+    static constexpr int maxLanes = 8;
+
+    // Groups of up to maxLanes calls; a group ends at latest on a call that
+    // flushes, so that the flush happens between the same calls as in process().
+    template <bool Pair>
+    void runCalls (double* left, double* right, int n) noexcept
+    {
+        int i = 0;
+        while (i < n)
+        {
+            const uint32_t callsBeforeFlush = (0u - phaseCounter) & flushPeriodMask;
+            const int count = static_cast<int> (std::min<uint32_t> (
+                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
+            const unsigned p = phaseCounter & 1u;
+            if constexpr (! Pair)
+                runGroup (OneChannel { state[0], left + i }, count, p);
+            else
+            {
+#if defined(__SSE2__)
+                runGroup (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
+#else
+                runGroup (OneChannel { state[0], left + i }, count, p);
+                runGroup (OneChannel { state[1], right + i }, count, p);
+#endif
+            }
+            if (count == static_cast<int> (callsBeforeFlush + 1u))
+            {
+                flushTinyState (state[0]);
+                if constexpr (Pair)
+                    flushTinyState (state[1]);
+            }
+            phaseCounter += static_cast<uint32_t> (count);
+            i += count;
+        }
+    }
+
+    // Where a group's values come from and go to: one channel in doubles, or
+    // (with SSE2) both channels in the two halves of a register, which runs
+    // the same operations on each half.
+    struct OneChannel
+    {
+        using V = double;
+        Slots* s;
+        double* x;
+        static V splat (double a) noexcept { return a; }
+        static V sub (V u, V v) noexcept { return u - v; }
+        static V mul (V u, V v) noexcept { return u * v; }
+        static V add (V u, V v) noexcept { return u + v; }
+        V load (int k, unsigned slot) const noexcept { return s[k][slot]; }
+        void store (int k, unsigned slot, V v) const noexcept { s[k][slot] = v; }
+        V input (int i) const noexcept { return x[i]; }
+        void output (int i, V v) const noexcept { x[i] = v; }
+    };
+
+#if defined(__SSE2__)
+    struct TwoChannels
+    {
+        using V = __m128d;
+        Slots* l;
+        Slots* r;
+        double* xl;
+        double* xr;
+        static V splat (double a) noexcept { return _mm_set1_pd (a); }
+        static V sub (V u, V v) noexcept { return _mm_sub_pd (u, v); }
+        static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
+        static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
+        V load (int k, unsigned slot) const noexcept { return _mm_set_pd (r[k][slot], l[k][slot]); }
+        void store (int k, unsigned slot, V v) const noexcept
+        {
+            _mm_storel_pd (&l[k][slot], v);
+            _mm_storeh_pd (&r[k][slot], v);
+        }
+        V input (int i) const noexcept { return _mm_set_pd (xr[i], xl[i]); }
+        void output (int i, V v) const noexcept
+        {
+            _mm_storel_pd (&xl[i], v);
+            _mm_storeh_pd (&xr[i], v);
+        }
+    };
+#endif
+
+    template <class Channels>
+    void runGroup (const Channels& io, int count, unsigned p) const noexcept
+    {
+        switch (count)
+        {
+            case 1: runLanes<1> (io, p); break;
+            case 2: runLanes<2> (io, p); break;
+            case 3: runLanes<3> (io, p); break;
+            case 4: runLanes<4> (io, p); break;
+            case 5: runLanes<5> (io, p); break;
+            case 6: runLanes<6> (io, p); break;
+            case 7: runLanes<7> (io, p); break;
+            default: runLanes<8> (io, p); break;
+        }
+    }
+
+    // L consecutive calls, the first on slot p0. Lane i (call i of the group)
+    // works on section k = t - i at step t, so it takes the values of lane
+    // i-1 (the sample before) for sections k and k-1 from the last two steps;
+    // lane 0 takes them from the stored slots of the sample before the group.
+    // Only the last two lanes store their sections: the slots of the earlier
+    // calls would be overwritten by the later ones anyway.
+    template <int L, class Channels>
+    inline void runLanes (const Channels& io, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const unsigned q0 = p0 ^ 1u;
+        const V a = Channels::splat (coefficient);
+        const int m = sections;
+
+        V cur[static_cast<size_t> (L)], prev[static_cast<size_t> (L)];
+        for (int i = 0; i < L; ++i)
+            cur[i] = prev[i] = Channels::splat (0.0);
+        V row = Channels::splat (0.0), rowBefore = row; // the stored sample's sections t and t-1
+
+        const auto anyStep = [&] (int t)
+        {
+            rowBefore = row;
+            row = t < m ? io.load (t, q0) : Channels::splat (0.0);
+            for (int i = L - 1; i >= 0; --i)
+            {
+                const int k = t - i;
+                if (k < 0 || k > m)
+                    continue;
+                const V pk = i == 0 ? row : cur[i - 1];
+                const V pkBefore = i == 0 ? rowBefore : prev[i - 1];
+                V v;
+                if (k == 0)
+                    v = Channels::sub (io.input (i), Channels::mul (a, pk));
+                else if (k < m)
+                    v = Channels::add (Channels::mul (Channels::sub (cur[i], pk), a), pkBefore);
+                else
+                {
+                    v = Channels::add (Channels::mul (a, cur[i]), pkBefore);
+                    io.output (i, v);
+                }
+                prev[i] = cur[i];
+                cur[i] = v;
+                if (i >= L - 2)
+                    io.store (k, p0 ^ (static_cast<unsigned> (i) & 1u), v);
+            }
+        };
+
+        int t = 0;
+        for (; t < L; ++t)
+            anyStep (t);
+        // Every lane inside sections 1 .. m-1.
+        for (; t < m; ++t)
+        {
+            rowBefore = row;
+            row = io.load (t, q0);
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+            {
+                const V v = Channels::add (Channels::mul (Channels::sub (cur[i], cur[i - 1]), a), prev[i - 1]);
+                prev[i] = cur[i];
+                cur[i] = v;
+            }
+            const V v0 = Channels::add (Channels::mul (Channels::sub (cur[0], row), a), rowBefore);
+            prev[0] = cur[0];
+            cur[0] = v0;
+            io.store (t - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), cur[L - 1]);
+            if constexpr (L >= 2)
+                io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), cur[L - 2]);
+        }
+        for (; t < m + L; ++t)
+            anyStep (t);
     }
 
     int32_t sections = 100;

@@ -312,28 +312,49 @@ inline PlateReverb3::SampleControls PlateReverb3::nextControls() noexcept
 }
 
 template <size_t C>
-inline void PlateReverb3::runGraph (double (&x)[C], const SampleControls& s, double g, double stretch, uint32_t mask) noexcept
+void PlateReverb3::runDispersion (int numSamples, uint32_t mask) noexcept
 {
-    // Band below 10 kHz: the cascade runs on one sample in mask + 1 (zeros in
-    // between), its output scaled by the stretch, both copies on the same samples.
+    // The cascade runs on one sample in mask + 1 (zeros in between), both
+    // copies on the same samples.
+    int count = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double low[C];
+        for (size_t c = 0; c < C; ++c)
+            low[c] = chunkInput[c][i];
+        pass<C> (bandLowpass1, low);
+
+        chirpCounter &= mask;
+        if (chirpCounter == 0)
+        {
+            for (size_t c = 0; c < C; ++c)
+                chirpValues[c][count] = low[c];
+            chirpIndex[i] = count++;
+        }
+        else
+        {
+            chirpIndex[i] = -1;
+        }
+        ++chirpCounter;
+    }
+
+    if constexpr (C == 1)
+        dispersion.processBlock (chirpValues[0], count);
+    else
+        dispersion.processBlock (chirpValues[0], chirpValues[1], count);
+}
+
+template <size_t C>
+inline void PlateReverb3::runGraph (double (&x)[C], int i, const SampleControls& s, double g, double stretch) noexcept
+{
+    // Band below 10 kHz: the cascade's output scaled by the stretch, or a zero.
     double low[C], high[C];
     for (size_t c = 0; c < C; ++c)
-        low[c] = high[c] = x[c];
+        high[c] = x[c];
 
-    pass<C> (bandLowpass1, low);
-    chirpCounter &= mask;
-    if (chirpCounter == 0)
-    {
-        pass<C> (dispersion, low);
-        for (size_t c = 0; c < C; ++c)
-            low[c] *= stretch;
-    }
-    else
-    {
-        for (size_t c = 0; c < C; ++c)
-            low[c] = 0.0;
-    }
-    ++chirpCounter;
+    const int j = chirpIndex[i];
+    for (size_t c = 0; c < C; ++c)
+        low[c] = j >= 0 ? chirpValues[c][j] * stretch : 0.0;
     pass<C> (bandLowpass2, low);
 
     // Band above 10 kHz, aligned with the cascade's delay at 10 kHz.
@@ -411,16 +432,25 @@ void PlateReverb3::processReverb (float* buffer, int numSamples)
     const double stretch = static_cast<double> (chirpStretch);
     const auto mask = static_cast<uint32_t> (chirpMask);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const SampleControls s = nextControls();
-        const double dry = buffer[i];
-        double x[1] { dry };
-        runGraph<1> (x, s, g, stretch, mask);
+        const int n = std::min (chunkSize, numSamples - start);
+        float* chunk = buffer + start;
+        for (int i = 0; i < n; ++i)
+            chunkInput[0][i] = chunk[i];
+        runDispersion<1> (n, mask);
 
-        double wet[1];
-        leftFormula<1> (wet);
-        buffer[i] = static_cast<float> (mix (dry, wet[0]));
+        for (int i = 0; i < n; ++i)
+        {
+            const SampleControls s = nextControls();
+            const double dry = chunk[i];
+            double x[1] { dry };
+            runGraph<1> (x, i, s, g, stretch);
+
+            double wet[1];
+            leftFormula<1> (wet);
+            chunk[i] = static_cast<float> (mix (dry, wet[0]));
+        }
     }
 }
 
@@ -434,35 +464,56 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
     if (! blocksSized)
         return;
 
-    if (wideStereo)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        for (int i = 0; i < numSamples; ++i)
+        const int n = std::min (chunkSize, numSamples - start);
+        float* chunkLeft = left + start;
+        float* chunkRight = right + start;
+
+        if (wideStereo)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const double l = chunkLeft[i], r = chunkRight[i];
+                chunkInput[0][i] = (l + r) * 0.5;
+            }
+            runDispersion<1> (n, mask);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const SampleControls s = nextControls();
+                double l = chunkLeft[i], r = chunkRight[i];
+                double x[1] { chunkInput[0][i] };
+                runGraph<1> (x, i, s, g, stretch);
+
+                double wetLeft[1];
+                leftFormula<1> (wetLeft);
+                mix (l, r, wetLeft[0], rightFormula());
+                chunkLeft[i] = static_cast<float> (l);
+                chunkRight[i] = static_cast<float> (r);
+            }
+            continue;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            chunkInput[0][i] = chunkLeft[i];
+            chunkInput[1][i] = chunkRight[i];
+        }
+        runDispersion<2> (n, mask);
+
+        for (int i = 0; i < n; ++i)
         {
             const SampleControls s = nextControls();
-            double l = left[i], r = right[i];
-            double x[1] { (l + r) * 0.5 };
-            runGraph<1> (x, s, g, stretch, mask);
+            double l = chunkLeft[i], r = chunkRight[i];
+            double x[2] { l, r };
+            runGraph<2> (x, i, s, g, stretch);
 
-            double wetLeft[1];
-            leftFormula<1> (wetLeft);
-            mix (l, r, wetLeft[0], rightFormula());
-            left[i] = static_cast<float> (l);
-            right[i] = static_cast<float> (r);
+            double wet[2];
+            leftFormula<2> (wet);
+            mix (l, r, wet[0], wet[1]);
+            chunkLeft[i] = static_cast<float> (l);
+            chunkRight[i] = static_cast<float> (r);
         }
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const SampleControls s = nextControls();
-        double l = left[i], r = right[i];
-        double x[2] { l, r };
-        runGraph<2> (x, s, g, stretch, mask);
-
-        double wet[2];
-        leftFormula<2> (wet);
-        mix (l, r, wet[0], wet[1]);
-        left[i] = static_cast<float> (l);
-        right[i] = static_cast<float> (r);
     }
 }

@@ -85,11 +85,23 @@ private:
     };
     SampleControls nextControls() noexcept;
 
-    // One sample through the graph: C = 1 on the blocks' left state (mono and
-    // wide mode), C = 2 on both copies of the narrow graph. x enters; the
-    // tank lines hold the sample afterwards.
+    // Everything before the tank depends on the input alone, so the chirp
+    // cascade runs on a chunk of samples at once (its calls overlap in the
+    // CPU); the rest of the graph then runs sample by sample.
+    static constexpr int chunkSize = 256;
+
+    // First pass over a chunk: the band below 10 kHz up to the cascade's
+    // input, gathered for the samples the cascade runs on; then the cascade
+    // on all of them. C = 1 or 2 as in runGraph.
     template <size_t C>
-    void runGraph (double (&x)[C], const SampleControls& s, double g, double stretch, uint32_t mask) noexcept;
+    void runDispersion (int numSamples, uint32_t mask) noexcept;
+
+    // One sample through the rest of the graph: C = 1 on the blocks' left
+    // state (mono and wide mode), C = 2 on both copies of the narrow graph.
+    // x enters, i is its place in the chunk; the tank lines hold the sample
+    // afterwards.
+    template <size_t C>
+    void runGraph (double (&x)[C], int i, const SampleControls& s, double g, double stretch) noexcept;
 
     // Wet sums over the taps, read after the lines have taken this sample.
     template <size_t C>
@@ -125,6 +137,12 @@ private:
     int32_t chirpStretch = 2;
     int32_t chirpMask = 1;
     uint32_t chirpCounter = 0;
+
+    // A chunk's graph inputs per channel, the cascade's inputs and outputs,
+    // and per sample the index of its cascade value (-1: a zero-stuffed one).
+    double chunkInput[2][chunkSize] {};
+    double chirpValues[2][chunkSize] {};
+    int chirpIndex[chunkSize] {};
 
     float smoothedTone = 0.0f;
     float toneTarget = 0.0f;

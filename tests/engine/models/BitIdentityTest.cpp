@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "models/ConcertHallReverb.h"
+#include "models/PlateReverb3.h"
 #include "models/RoomReverb.h"
 #include "models/ShimmerReverb.h"
 #include "models/SpringReverb.h"
@@ -48,6 +49,7 @@ const std::vector<ModelRow>& modelRows()
     static const std::vector<ModelRow> rows {
         { "RoomReverb", [] { return std::make_unique<RoomReverb>(); }, standardModelLayout },
         { "ConcertHallReverb", [] { return std::make_unique<ConcertHallReverb>(); }, ModelParameterLayout { 2, 3, 4, 5, 6 } },
+        { "PlateReverb3", [] { return std::make_unique<PlateReverb3>(); }, standardModelLayout },
         { "SpringReverb", [] { return std::make_unique<SpringReverb>(); }, standardModelLayout, false },
         { "ShimmerReverb", [] { return std::make_unique<ShimmerReverb>(); }, standardModelLayout, false },
     };
