@@ -1,6 +1,8 @@
 #include "PlateReverb3.h"
 
 #include "../base/DelayScaling.h"
+#include "../base/GraphPass.h"
+#include "../base/ModelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,8 @@
 
 namespace
 {
+using namespace GraphPass;
+
 constexpr ModelParameterInfo plateParameters[] {
     { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
 };
@@ -69,54 +73,6 @@ int scaledPrime (int base, float r) noexcept
     return DelayScaling::nextPrime (std::max (1, scaledLength (base, r)));
 }
 
-// Normalised control value: out-of-range values are clamped; a value that is
-// not a number keeps the previous setting.
-bool sanitise (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = std::min (1.0f, std::max (0.0f, v));
-    return true;
-}
-
-// One block call on one graph (C = 1, the blocks' left state) or on the two
-// copies of narrow mode (C = 2, the blocks' two-channel state).
-template <size_t C, class Block>
-inline void pass (Block& block, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        block.process (x[0]);
-    else
-        block.process (x[0], x[1]);
-}
-
-template <size_t C>
-inline void passHighPass (OnePoleV2& filter, double (&x)[C]) noexcept
-{
-    if constexpr (C == 1)
-        filter.processHP (x[0]);
-    else
-        filter.processHP (x[0], x[1]);
-}
-
-// Both copies of a modulated section get the same LFO value.
-template <size_t C>
-inline void passModulated (ModDelayingAllpassFilterS& block, double (&x)[C], float m) noexcept
-{
-    if constexpr (C == 1)
-        block.process (x[0], m);
-    else
-        block.process (x[0], x[1], m, m);
-}
-
-template <size_t C>
-inline void readTap (const DelayLineS& line, int tap, double (&out)[C]) noexcept
-{
-    if constexpr (C == 1)
-        line.getSample (tap, out[0]);
-    else
-        line.getSample (tap, out[0], out[1]);
-}
 } // namespace
 
 PlateReverb3::PlateReverb3() : ReverbModel ("PlateReverb3", plateParameters, 6)
@@ -131,8 +87,7 @@ PlateReverb3::~PlateReverb3() = default;
 void PlateReverb3::setSampleRate (float fs)
 {
     // A rate the host cannot mean counts as 44100 Hz.
-    if (! (fs > 0.0f) || ! std::isfinite (fs))
-        fs = 44100.0f;
+    fs = ModelMath::usableSampleRate (fs);
 
     setSharedSampleRate (fs);
 
@@ -288,13 +243,13 @@ void PlateReverb3::forceCalcParams()
 
 void PlateReverb3::setReverbValue (float v)
 {
-    if (sanitise (v))
+    if (ModelMath::sanitiseControl (v))
         decayGain = ModelMath::decayGainOf (v);
 }
 
 void PlateReverb3::setToneValue (float v)
 {
-    if (sanitise (v))
+    if (ModelMath::sanitiseControl (v))
         toneTarget = ModelMath::decayCurve (v);
 }
 
