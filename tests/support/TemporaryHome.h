@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 // Writes text to file, creating its folder first.
 inline bool makeFile (const juce::File& file, const juce::String& text = "x")
@@ -26,8 +28,16 @@ public:
             savedHome = old;
         }
 
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, "", false);
-        ready = home.createDirectory().wasOk();
+        // mkdtemp picks and creates the folder in one step, so test processes
+        // that ctest runs side by side never share (and delete) one tree.
+        const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile (prefix + "-XXXXXX")
+                                 .getFullPathName()
+                                 .toStdString();
+        std::vector<char> path (pattern.begin(), pattern.end());
+        path.push_back ('\0');
+        ready = ::mkdtemp (path.data()) != nullptr;
+        home = juce::File (juce::String (path.data()));
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
         ready = ready && home.getChildFile ("Musik").createDirectory().wasOk()

@@ -236,7 +236,9 @@ TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
         EXPECT_EQ (reverbType(), type);
         EXPECT_EQ (child<juce::Button> ("stereoOnButton_").getToggleState(), stereo);
         if (c.closesBySave)
+        {
             EXPECT_TRUE (root.getChildFile ("Kept.tzdp").existsAsFile());
+        }
         EXPECT_FALSE (root.getChildFile ("Dropped.tzdp").exists());
     }
 

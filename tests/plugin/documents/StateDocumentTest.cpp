@@ -119,7 +119,9 @@ TEST_F (DocumentTest, ProgramChunkRestoresBothSetsIntoTheCurrentProgram)
     for (int p = 0; p < 12; ++p)
     {
         if (p != 2)
+        {
             EXPECT_EQ (std::memcmp (after.values[p], before.values[p], sizeof (before.values[p])), 0) << p;
+        }
     }
 }
 
