@@ -1,5 +1,7 @@
 #include "DelayScaling.h"
 
+#include <algorithm>
+
 namespace DelayScaling
 {
 namespace
@@ -37,5 +39,22 @@ int scaleLength (int base, float ratio) noexcept
 {
     const float product = static_cast<float> (base) * ratio;
     return static_cast<int> (product);
+}
+
+int cappedScaleLength (int base, float ratio) noexcept
+{
+    constexpr float longestLength = 1048576.0f;
+    const float product = static_cast<float> (base) * ratio;
+    return product < longestLength ? scaleLength (base, ratio) : static_cast<int> (longestLength);
+}
+
+int scaledPrimeTap (int base, float ratio) noexcept
+{
+    return nextPrime (cappedScaleLength (base, ratio));
+}
+
+int scaledPrimeLength (int base, float ratio) noexcept
+{
+    return nextPrime (std::max (1, cappedScaleLength (base, ratio)));
 }
 } // namespace DelayScaling

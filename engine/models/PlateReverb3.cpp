@@ -49,30 +49,6 @@ constexpr float alignmentFrequencyHz = 10000.0f;
 // Scale of the wet sums: the single-precision 0.312 used in double.
 constexpr double wetScale = static_cast<double> (0.312f);
 
-// trunc(base * r) with the product in single precision, held at 2^20 samples
-// so that no rate can overflow the conversion.
-constexpr float longestLength = 1048576.0f;
-
-int scaledLength (int base, float r) noexcept
-{
-    const float product = static_cast<float> (base) * r;
-    return product < longestLength ? DelayScaling::scaleLength (base, r) : static_cast<int> (longestLength);
-}
-
-// Taps round up to a prime like the lines they read, so a tap never exceeds
-// its line's length.
-int scaledTap (int base, float r) noexcept
-{
-    return DelayScaling::nextPrime (scaledLength (base, r));
-}
-
-// Lines and allpasses: at least one slot (far below audio rates the scaled
-// length would be 0; every tap, scaled the same way, still fits).
-int scaledPrime (int base, float r) noexcept
-{
-    return DelayScaling::nextPrime (std::max (1, scaledLength (base, r)));
-}
-
 } // namespace
 
 PlateReverb3::PlateReverb3() : ReverbModel ("PlateReverb3", plateParameters, 6)
@@ -118,20 +94,20 @@ void PlateReverb3::setSampleRate (float fs)
 
     const float r = fs / referenceRate;
     for (int i = 0; i < numDiffusers; ++i)
-        diffusers[i].setDelay (scaledPrime (diffuserBase[i], r));
+        diffusers[i].setDelay (DelayScaling::scaledPrimeLength (diffuserBase[i], r));
 
     // Excursions scale like the lengths but are not rounded to a prime.
-    const int excursion = scaledLength (excursionBase, r);
+    const int excursion = DelayScaling::cappedScaleLength (excursionBase, r);
     for (int k = 0; k < numStages; ++k)
     {
-        modAllpasses[k].setDelay (scaledPrime (modAllpassBase[k], r), excursion);
-        firstTankAllpasses[k].setDelay (scaledPrime (firstTankAllpassBase[k], r));
-        secondTankAllpasses[k].setDelay (scaledPrime (secondTankAllpassBase[k], r));
-        lines[k].setDelay (scaledPrime (lineBase[k], r));
+        modAllpasses[k].setDelay (DelayScaling::scaledPrimeLength (modAllpassBase[k], r), excursion);
+        firstTankAllpasses[k].setDelay (DelayScaling::scaledPrimeLength (firstTankAllpassBase[k], r));
+        secondTankAllpasses[k].setDelay (DelayScaling::scaledPrimeLength (secondTankAllpassBase[k], r));
+        lines[k].setDelay (DelayScaling::scaledPrimeLength (lineBase[k], r));
     }
 
     for (int i = 0; i < numTaps; ++i)
-        taps[i] = tapBase[i] == 0 ? 0 : scaledTap (tapBase[i], r);
+        taps[i] = tapBase[i] == 0 ? 0 : DelayScaling::scaledPrimeTap (tapBase[i], r);
 
     blocksSized = true;
 }

@@ -44,32 +44,6 @@ constexpr int minimumSubBlock = 16;
 // Scale of the wet sum: the single-precision 0.475 applied in double.
 constexpr double wetScale = static_cast<double> (0.475f);
 
-// trunc(base * factor) with the product in single precision, held at 2^20
-// samples so that no rate can overflow the conversion (rates up to about
-// 12 MHz are unaffected).
-constexpr float longestLength = 1048576.0f;
-
-int scaledLength (int base, float factor) noexcept
-{
-    const float product = static_cast<float> (base) * factor;
-    return product < longestLength ? DelayScaling::scaleLength (base, factor) : static_cast<int> (longestLength);
-}
-
-// Taps round up to a prime like the lines they read, so a tap never exceeds
-// its line's length.
-int scaledTap (int base, float factor) noexcept
-{
-    return DelayScaling::nextPrime (scaledLength (base, factor));
-}
-
-// Lines and allpasses: the prime-rounded scaled length, at least one slot
-// (at rates far below audio the scaled length would be 0; every tap, scaled
-// the same way, still fits).
-int scaledPrime (int base, float factor) noexcept
-{
-    return DelayScaling::nextPrime (std::max (1, scaledLength (base, factor)));
-}
-
 } // namespace
 
 RoomReverb::RoomReverb() : ReverbModel ("RoomReverb", roomParameters, 6)
@@ -115,24 +89,24 @@ void RoomReverb::setSampleRate (float fs)
 
     for (int i = 0; i < 4; ++i)
     {
-        chainA[i]->setDelay (scaledPrime (chainABase[i], factor));
-        chainB[i]->setDelay (scaledPrime (chainBBase[i], factor));
+        chainA[i]->setDelay (DelayScaling::scaledPrimeLength (chainABase[i], factor));
+        chainB[i]->setDelay (DelayScaling::scaledPrimeLength (chainBBase[i], factor));
     }
 
-    const int excursion = scaledLength (excursionBase, factor);
+    const int excursion = DelayScaling::cappedScaleLength (excursionBase, factor);
     for (int i = 0; i < numStages; ++i)
     {
-        modAllpass[i].setDelay (scaledPrime (modAllpassBase[i], factor), excursion);
-        tankAllpass[i].setDelay (scaledPrime (tankAllpassBase[i], factor));
+        modAllpass[i].setDelay (DelayScaling::scaledPrimeLength (modAllpassBase[i], factor), excursion);
+        tankAllpass[i].setDelay (DelayScaling::scaledPrimeLength (tankAllpassBase[i], factor));
     }
 
-    earlyLineA.setDelay (scaledPrime (earlyLineBase, factor));
-    earlyLineB.setDelay (scaledPrime (earlyLineBase, factor));
+    earlyLineA.setDelay (DelayScaling::scaledPrimeLength (earlyLineBase, factor));
+    earlyLineB.setDelay (DelayScaling::scaledPrimeLength (earlyLineBase, factor));
     for (int i = 0; i < numStages; ++i)
-        tankLine[i].setDelay (scaledPrime (tankLineBase[i], factor));
+        tankLine[i].setDelay (DelayScaling::scaledPrimeLength (tankLineBase[i], factor));
 
     for (int i = 0; i < numTaps; ++i)
-        taps[i] = scaledTap (tapBase[i], factor);
+        taps[i] = DelayScaling::scaledPrimeTap (tapBase[i], factor);
 
     int longest = SubBlock::maxLength;
     for (int i = 0; i < 4; ++i)
