@@ -4,7 +4,8 @@
 // in the stereo modes), shown in ns. Measured while noise plays and in the
 // silent tail after it.
 //
-// Arguments: model (0 Room, 1 Hall, 2 Plate, -1 juce::dsp::Reverb), mode (0 mono,
+// Arguments: model (0 Room, 1 Hall, 2 Plate, 3 Spring, 4 Shimmer,
+// -1 juce::dsp::Reverb), mode (0 mono,
 // 1 narrow, 2 wide), sample rate in Hz.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,8 @@
 #include "models/ConcertHallReverb.h"
 #include "models/PlateReverb3.h"
 #include "models/RoomReverb.h"
+#include "models/ShimmerReverb.h"
+#include "models/SpringReverb.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -76,6 +79,14 @@ std::unique_ptr<ModuleModel> makeModel (int which, int mode, float rate)
     else if (which == 2)
     {
         model = std::make_unique<PlateReverb3>();
+    }
+    else if (which == 3)
+    {
+        model = std::make_unique<SpringReverb>();
+    }
+    else if (which == 4)
+    {
+        model = std::make_unique<ShimmerReverb>();
     }
     else
     {
@@ -152,7 +163,7 @@ void perModelAndMode (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "model", "mode", "rate" });
     for (int rate : { 48000, 44100 })
-        for (int which : { -1, 0, 1, 2 })
+        for (int which : { -1, 0, 1, 2, 3, 4 })
             for (int mode : { 2, 1, 0 })
                 b->Args ({ which, mode, rate });
 }
