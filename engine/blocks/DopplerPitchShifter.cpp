@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define TAVILON_SHIFTER_SSE2 1
+#endif
+
 namespace
 {
 // Half a second of buffer at rates up to 16.7 MHz; beyond that the taps' reach
 // wraps (as any over-long delay does) instead of the buffer growing further.
 constexpr int largestBufferSize = 1 << 23;
+
+// The window table holds one sweep of up to this many steps (0.4 s at 327 kHz
+// for an octave up); a longer sweep computes the rest of its values.
+constexpr int largestWindowTable = 1 << 17;
 
 // Smallest power of two not below ceil(fs / 2). A rate that is not a positive
 // number still gets one slot, so that every masked index lands in memory.
@@ -49,6 +58,36 @@ void DopplerPitchShifter::setSampleRate (float fs)
     // The buffers are zero, so the write position may stay; it only has to
     // lie inside the new size.
     writeIndex &= bufferSize - 1;
+
+    windowCapacity = std::min (bufferSize, largestWindowTable);
+    window.reset();
+    window.reset (new double[static_cast<size_t> (windowCapacity)]());
+    windowFilled = 0;
+    for (int& k : sweepPosition)
+        if (k >= windowCapacity)
+            k = -1;
+
+    updateStretchLimit();
+}
+
+void DopplerPitchShifter::copyFilterCoefficients() noexcept
+{
+    const OnePole* const filters[4] { &lowpass[0], &lowpass[1], &highpass[0], &highpass[1] };
+    for (int i = 0; i < 4; ++i)
+    {
+        filterB0[i] = filters[i]->getB0();
+        filterA1[i] = filters[i]->getA1();
+    }
+}
+
+void DopplerPitchShifter::updateStretchLimit() noexcept
+{
+    // A stretch of n samples reads only slots written before it when every
+    // read lies more than n samples behind the write position and less than
+    // a whole buffer: delaySamples - 1 > n and delaySamples + W + 1 <= size.
+    stretchLimit = 0;
+    if (bufferSize > 0 && delaySamples - 2.0 >= 1.0 && delaySamples + windowLength + 2.0 <= static_cast<double> (bufferSize))
+        stretchLimit = static_cast<int> (std::min (delaySamples - 2.0, static_cast<double> (maxStretch)));
 }
 
 void DopplerPitchShifter::calc()
@@ -80,11 +119,27 @@ void DopplerPitchShifter::calc()
     tapOffset[0] = ratio >= 1.0f ? windowLength : 0.0;
     tapOffset[1] = windowLength / 2.0;
 
+    // The table stays valid while the sweep is the same; tap 0 starts where
+    // every sweep starts, tap 1 half-way.
+    if (windowLength != tableWindowLength || windowScale != tableWindowScale || tapStep != tableTapStep)
+    {
+        windowFilled = 0;
+        tableWindowLength = windowLength;
+        tableWindowScale = windowScale;
+        tableTapStep = tapStep;
+    }
+    sweepStartsAtW = ratio >= 1.0f;
+    sweepPosition[0] = windowCapacity > 0 ? 0 : -1;
+    sweepPosition[1] = -1;
+
     // The delay stays inside the buffer; a delay that is not a number counts as 0.
     const float samples = sampleRate * delay;
     delaySamples = samples > 0.0f ? static_cast<double> (samples) : 0.0;
     if (delaySamples >= static_cast<double> (bufferSize))
         delaySamples = static_cast<double> (std::max (bufferSize - 1, 0));
+
+    copyFilterCoefficients();
+    updateStretchLimit();
 }
 
 void DopplerPitchShifter::resetBuffer()
@@ -93,6 +148,8 @@ void DopplerPitchShifter::resetBuffer()
         filter.resetBuffer();
     for (auto& filter : highpass)
         filter.resetBuffer();
+    for (auto& channel : filterState)
+        std::fill (std::begin (channel), std::end (channel), 0.0);
 
     if (left != nullptr)
         std::fill (left.get(), left.get() + bufferSize, 0.0);
@@ -110,4 +167,172 @@ void DopplerPitchShifter::resetCoeffs()
         filter.resetCoeffs();
     for (auto& filter : highpass)
         filter.resetCoeffs();
+    copyFilterCoefficients();
+}
+
+void DopplerPitchShifter::stretchReads (int n) noexcept
+{
+    const int mask = bufferSize - 1;
+    for (int k = 0; k < n; ++k)
+    {
+        const int w = (writeIndex + k + 1) & mask;
+        for (int t = 0; t < 2; ++t)
+        {
+            const Tap tap = tapAt (t, w);
+            reads.slot[t][k] = tap.i & mask;
+            reads.next[t][k] = (tap.i + 1) & mask;
+            reads.fraction[t][k] = tap.f;
+            reads.weight[t][k] = tap.weight;
+        }
+        advanceTaps();
+    }
+}
+
+void DopplerPitchShifter::processRun (double* x, int n) noexcept
+{
+    stretchReads (n);
+
+    // The taps' output, from slots written before the stretch.
+    const double* const buffer = left.get();
+    double* const out = stretchOut[0];
+    int k = 0;
+#if TAVILON_SHIFTER_SSE2
+    const __m128d one = _mm_set1_pd (1.0);
+    const auto gather = [buffer] (const int* slot, int j)
+    { return _mm_loadh_pd (_mm_load_sd (buffer + slot[j]), buffer + slot[j + 1]); };
+    for (; k + 2 <= n; k += 2)
+    {
+        __m128d y[2];
+        for (int t = 0; t < 2; ++t)
+        {
+            const __m128d f = _mm_loadu_pd (reads.fraction[t] + k);
+            const __m128d r = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), gather (reads.slot[t], k)),
+                                          _mm_mul_pd (f, gather (reads.next[t], k)));
+            y[t] = _mm_mul_pd (_mm_loadu_pd (reads.weight[t] + k), r);
+        }
+        _mm_storeu_pd (out + k, _mm_add_pd (y[0], y[1]));
+    }
+#endif
+    for (; k < n; ++k)
+    {
+        double y[2];
+        for (int t = 0; t < 2; ++t)
+        {
+            const double f = reads.fraction[t][k];
+            y[t] = reads.weight[t][k] * ((1.0 - f) * buffer[reads.slot[t][k]] + f * buffer[reads.next[t][k]]);
+        }
+        out[k] = y[0] + y[1];
+    }
+
+    // Input plus the filtered previous output into the buffer.
+    const int mask = bufferSize - 1;
+    const double gain = feedbackGain();
+    double last = lastLeft;
+    for (k = 0; k < n; ++k)
+    {
+        feedbackFilter (last, 0);
+        left[static_cast<size_t> ((writeIndex + k) & mask)] = x[k] + gain * last;
+        last = out[k];
+        x[k] = last;
+    }
+    lastLeft = last;
+    writeIndex = (writeIndex + n) & mask;
+}
+
+void DopplerPitchShifter::processRun (double* l, double* r, int n) noexcept
+{
+    stretchReads (n);
+
+    const int mask = bufferSize - 1;
+    const double gain = feedbackGain();
+    double* const bufferLeft = left.get();
+    double* const bufferRight = right.get();
+#if TAVILON_SHIFTER_SSE2
+    // Left and right side by side: the same taps, weights and filters.
+    const __m128d one = _mm_set1_pd (1.0);
+    for (int k = 0; k < n; ++k)
+    {
+        __m128d y[2];
+        for (int t = 0; t < 2; ++t)
+        {
+            const int i = reads.slot[t][k], j = reads.next[t][k];
+            const __m128d f = _mm_set1_pd (reads.fraction[t][k]);
+            const __m128d a = _mm_loadh_pd (_mm_load_sd (bufferLeft + i), bufferRight + i);
+            const __m128d b = _mm_loadh_pd (_mm_load_sd (bufferLeft + j), bufferRight + j);
+            y[t] = _mm_mul_pd (_mm_set1_pd (reads.weight[t][k]), _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b)));
+        }
+        const __m128d o = _mm_add_pd (y[0], y[1]);
+        _mm_store_sd (stretchOut[0] + k, o);
+        _mm_storeh_pd (stretchOut[1] + k, o);
+    }
+
+    const __m128d tiny = _mm_set1_pd (1.0e-30);
+    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+    __m128d b0[4], a1[4], s[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        b0[i] = _mm_set1_pd (filterB0[i]);
+        a1[i] = _mm_set1_pd (filterA1[i]);
+        s[i] = _mm_setr_pd (filterState[0][i], filterState[1][i]);
+    }
+    const __m128d g = _mm_set1_pd (gain);
+    __m128d last = _mm_setr_pd (lastLeft, lastRight);
+    for (int k = 0; k < n; ++k)
+    {
+        s[0] = flush (_mm_sub_pd (_mm_mul_pd (b0[0], last), _mm_mul_pd (a1[0], s[0])));
+        s[1] = flush (_mm_sub_pd (_mm_mul_pd (b0[1], s[0]), _mm_mul_pd (a1[1], s[1])));
+        s[2] = flush (_mm_sub_pd (_mm_mul_pd (b0[2], s[1]), _mm_mul_pd (a1[2], s[2])));
+        const __m128d h = _mm_sub_pd (s[1], s[2]);
+        s[3] = flush (_mm_sub_pd (_mm_mul_pd (b0[3], h), _mm_mul_pd (a1[3], s[3])));
+        const __m128d fb = _mm_sub_pd (h, s[3]);
+
+        const __m128d in = _mm_add_pd (_mm_setr_pd (l[k], r[k]), _mm_mul_pd (g, fb));
+        const size_t w = static_cast<size_t> ((writeIndex + k) & mask);
+        _mm_store_sd (bufferLeft + w, in);
+        _mm_storeh_pd (bufferRight + w, in);
+
+        last = _mm_setr_pd (stretchOut[0][k], stretchOut[1][k]);
+        l[k] = stretchOut[0][k];
+        r[k] = stretchOut[1][k];
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        _mm_store_sd (&filterState[0][i], s[i]);
+        _mm_storeh_pd (&filterState[1][i], s[i]);
+    }
+    _mm_store_sd (&lastLeft, last);
+    _mm_storeh_pd (&lastRight, last);
+#else
+    for (int k = 0; k < n; ++k)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const double* const buffer = c == 0 ? bufferLeft : bufferRight;
+            double y[2];
+            for (int t = 0; t < 2; ++t)
+            {
+                const double f = reads.fraction[t][k];
+                y[t] = reads.weight[t][k] * ((1.0 - f) * buffer[reads.slot[t][k]] + f * buffer[reads.next[t][k]]);
+            }
+            stretchOut[c][k] = y[0] + y[1];
+        }
+    }
+    double* const io[2] { l, r };
+    double* const last[2] { &lastLeft, &lastRight };
+    double* const buffers[2] { bufferLeft, bufferRight };
+    for (int c = 0; c < 2; ++c)
+    {
+        double y = *last[c];
+        for (int k = 0; k < n; ++k)
+        {
+            feedbackFilter (y, c);
+            buffers[c][(writeIndex + k) & mask] = io[c][k] + gain * y;
+            y = stretchOut[c][k];
+            io[c][k] = y;
+        }
+        *last[c] = y;
+    }
+#endif
+    writeIndex = (writeIndex + n) & mask;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../base/DspBase.h"
+#include "DenormalGuard.h"
 #include "OnePole.h"
 
 #include <array>
@@ -19,6 +20,12 @@
 // windows. Its process calls are not virtual. Call setSampleRate, the four
 // setters and calc() before the first process: until calc() the windows are
 // closed and the output is silent.
+//
+// processRun takes a stretch of samples at once: the taps read at least
+// longestStretch() + 1 samples behind the newest one, so the whole stretch
+// reads what was written before it. Once a tap has restarted, its offsets
+// repeat the same sequence on every sweep, so the window's sine values are
+// kept in a table the first sweep fills, instead of being computed anew.
 class DopplerPitchShifter final : public DspBase
 {
 public:
@@ -48,15 +55,15 @@ public:
 
     inline void process (double& x) noexcept
     {
-        feedbackFilter (lastLeft);
+        feedbackFilter (lastLeft, 0);
         x += feedbackGain() * lastLeft;
 
         const int mask = bufferSize - 1;
         left[static_cast<size_t> (writeIndex)] = x;
         writeIndex = (writeIndex + 1) & mask;
 
-        const Tap a = tapAt (tapOffset[0]);
-        const Tap b = tapAt (tapOffset[1]);
+        const Tap a = tapAt (0, writeIndex);
+        const Tap b = tapAt (1, writeIndex);
         advanceTaps();
 
         x = a.weight * read (left.get(), a) + b.weight * read (left.get(), b);
@@ -65,7 +72,8 @@ public:
 
     inline void process (double& l, double& r) noexcept
     {
-        feedbackFilter (lastLeft, lastRight);
+        feedbackFilter (lastLeft, 0);
+        feedbackFilter (lastRight, 1);
         const double gain = feedbackGain();
         l += gain * lastLeft;
         r += gain * lastRight;
@@ -75,8 +83,8 @@ public:
         right[static_cast<size_t> (writeIndex)] = r;
         writeIndex = (writeIndex + 1) & mask;
 
-        const Tap a = tapAt (tapOffset[0]);
-        const Tap b = tapAt (tapOffset[1]);
+        const Tap a = tapAt (0, writeIndex);
+        const Tap b = tapAt (1, writeIndex);
         advanceTaps();
 
         l = a.weight * read (left.get(), a) + b.weight * read (left.get(), b);
@@ -84,6 +92,16 @@ public:
         lastLeft = l;
         lastRight = r;
     }
+
+    // Longest stretch processRun takes now (at most maxStretch); 0 when the
+    // delay is too short for any.
+    static constexpr int maxStretch = 128;
+    int longestStretch() const noexcept { return stretchLimit; }
+
+    // n samples in place, 0 < n <= longestStretch(): the same arithmetic as n
+    // calls of process, the left channel alone or both.
+    void processRun (double* x, int n) noexcept;
+    void processRun (double* l, double* r, int n) noexcept;
 
     // Observers for tests.
     int getBufferSize() const noexcept { return bufferSize; }
@@ -105,35 +123,50 @@ private:
 
     inline double feedbackGain() const noexcept { return static_cast<double> (feedback) * feedbackScale; }
 
-    // The previous output through lowpass, lowpass, highpass, highpass, in
-    // place: the feedback source.
-    inline void feedbackFilter (double& y) noexcept
+    // The previous output of channel c through lowpass, lowpass, highpass,
+    // highpass, in place: the feedback source. Each filter is the one-pole
+    // y = b0 x - a1 y[-1] (flushed when tiny) of OnePole, whose coefficients
+    // filterB0/filterA1 hold, 0 and 1 the lowpasses, 2 and 3 the high-passes
+    // (x minus that lowpass).
+    inline void feedbackFilter (double& y, int c) noexcept
     {
-        lowpass[0].processLP (y);
-        lowpass[1].processLP (y);
-        highpass[0].processHP (y);
-        highpass[1].processHP (y);
+        double* const s = filterState[c];
+        s[0] = flushTinyToZero (filterB0[0] * y - filterA1[0] * s[0]);
+        s[1] = flushTinyToZero (filterB0[1] * s[0] - filterA1[1] * s[1]);
+        s[2] = flushTinyToZero (filterB0[2] * s[1] - filterA1[2] * s[2]);
+        const double h = s[1] - s[2];
+        s[3] = flushTinyToZero (filterB0[3] * h - filterA1[3] * s[3]);
+        y = h - s[3];
     }
 
-    inline void feedbackFilter (double& l, double& r) noexcept
+    // Position p = w - delaySamples - offset of tap t, with w the write
+    // position after the newest sample, taken modulo the buffer (the buffer
+    // size is added so that it is positive in every ordinary setting); floor
+    // keeps a position that is still negative (long delays and wide windows)
+    // reading the slot before it, and the masks keep every slot inside the
+    // buffer. The newest sample sits at w - 1, so the tap reads
+    // delaySamples + offset - 1 samples behind it.
+    inline Tap tapAt (int t, int w) noexcept
     {
-        lowpass[0].processLP (l, r);
-        lowpass[1].processLP (l, r);
-        highpass[0].processHP (l, r);
-        highpass[1].processHP (l, r);
-    }
-
-    // Position p = writeIndex - delaySamples - offset, taken modulo the buffer
-    // (the buffer size is added so that it is positive in every ordinary
-    // setting); floor keeps a position that is still negative (long delays
-    // and wide windows) reading the slot before it, and the masks keep every
-    // slot inside the buffer. The newest sample sits at writeIndex - 1, so the
-    // tap reads delaySamples + offset - 1 samples behind it.
-    inline Tap tapAt (double offset) const noexcept
-    {
-        const double p = static_cast<double> (writeIndex) - delaySamples - offset + static_cast<double> (bufferSize);
+        const double offset = tapOffset[static_cast<size_t> (t)];
+        const double p = static_cast<double> (w) - delaySamples - offset + static_cast<double> (bufferSize);
         const double fl = std::floor (p);
-        return { static_cast<int> (fl), p - fl, std::sin (offset * windowScale) };
+        return { static_cast<int> (fl), p - fl, windowAt (t) };
+    }
+
+    // sin (offset x pi / W) of tap t: from the table where the tap's sweep
+    // position has a value there, else computed (and added to the table when
+    // it is the next value the table lacks).
+    inline double windowAt (int t) noexcept
+    {
+        const int k = sweepPosition[t];
+        if (k >= 0 && k < windowFilled)
+            return window[static_cast<size_t> (k)];
+
+        const double w = std::sin (tapOffset[static_cast<size_t> (t)] * windowScale);
+        if (k >= 0 && k == windowFilled && k < windowCapacity)
+            window[static_cast<size_t> (windowFilled++)] = w;
+        return w;
     }
 
     inline double read (const double* buffer, const Tap& t) const noexcept
@@ -144,18 +177,35 @@ private:
 
     // An offset below 0 restarts at W, one at or beyond W restarts at 0: for
     // an upward shift the offsets fall from W to 0 and restart where the
-    // window is closed.
+    // window is closed. A tap that restarts where the table's sweep starts
+    // counts its steps from there; one that has not (yet) is off the table.
     inline void advanceTaps() noexcept
     {
-        for (double& offset : tapOffset)
+        for (int t = 0; t < 2; ++t)
         {
+            double& offset = tapOffset[static_cast<size_t> (t)];
+            int& k = sweepPosition[t];
             offset += tapStep;
             if (offset < 0.0)
+            {
                 offset = windowLength;
+                k = sweepStartsAtW ? 0 : -1;
+            }
             else if (offset >= windowLength)
+            {
                 offset = 0.0;
+                k = sweepStartsAtW ? -1 : 0;
+            }
+            else if (k >= 0)
+            {
+                k = k + 1 < windowCapacity ? k + 1 : -1;
+            }
         }
     }
+
+    // The stretch limit for the current delay, window and buffer.
+    void updateStretchLimit() noexcept;
+    void copyFilterCoefficients() noexcept;
 
     float semiTone = 12.0f;
     float fine = 0.5f;
@@ -175,6 +225,39 @@ private:
     int writeIndex = 0;
     double tapStep = 0.0;
 
+    // The feedback filters' coefficients come from these; their states are
+    // kept here, per channel, so that a stretch can run them in registers.
     std::array<OnePole, 2> lowpass;
     std::array<OnePole, 2> highpass;
+    double filterB0[4] {};
+    double filterA1[4] {};
+    double filterState[2][4] {};
+
+    // Window table: value k is the window after k steps from the start of a
+    // sweep (W for a falling offset, 0 for a rising one); the first
+    // windowFilled values are known. sweepPosition is each tap's step count
+    // since it restarted there, -1 while it is elsewhere.
+    std::unique_ptr<double[]> window;
+    int windowCapacity = 0;
+    int windowFilled = 0;
+    bool sweepStartsAtW = true;
+    int sweepPosition[2] { -1, -1 };
+    double tableWindowLength = -1.0;
+    double tableWindowScale = 0.0;
+    double tableTapStep = 0.0;
+
+    int stretchLimit = 0;
+
+    // Working memory of one stretch: each tap's slots, fractions and weights.
+    struct StretchReads
+    {
+        int slot[2][maxStretch];
+        int next[2][maxStretch];
+        double fraction[2][maxStretch];
+        double weight[2][maxStretch];
+    };
+    StretchReads reads;
+    double stretchOut[2][maxStretch];
+
+    void stretchReads (int n) noexcept;
 };

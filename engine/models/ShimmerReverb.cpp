@@ -35,6 +35,9 @@ constexpr float shiftFeedback = 0.25f;
 constexpr double tapGain[ShimmerReverb::numStages] { 0.8, 1.5, 1.1, 1.0 };
 constexpr double wetScale = static_cast<double> (0.27f);
 
+// Shorter sub-blocks (very low rates) cost more than the per-sample graph.
+constexpr int minimumSubBlock = 16;
+
 // Lengths follow a rate held inside (0, 10 MHz]: a rate that is not a
 // positive number counts as 44100 Hz, and a larger one keeps every scaled
 // length a defined, allocatable int.
@@ -65,9 +68,7 @@ void ShimmerReverb::setSampleRate (float fs)
     fs = usableRate (fs);
     setSharedSampleRate (fs);
 
-    for (auto* group : { &tankHighPasses, &tankLowPasses })
-        for (auto& filter : *group)
-            filter.setSampleRate (fs);
+    tankFilters.setSampleRate (fs);
     for (auto* group : { &diffusers, &tankAllpasses })
         for (auto& allpass : *group)
             allpass.setSampleRate (fs);
@@ -100,6 +101,14 @@ void ShimmerReverb::setSampleRate (float fs)
     for (size_t i = 0; i < numTaps; ++i)
         taps[i] = scaledPrime (tapBase[i], factor);
 
+    int longest = SubBlock::maxLength;
+    for (auto& allpass : diffusers)
+        longest = std::min (longest, SubBlock::longestStretch (allpass));
+    for (size_t i = 0; i < numStages; ++i)
+        longest = std::min ({ longest, SubBlock::longestStretch (modAllpasses[i]), SubBlock::longestStretch (tankAllpasses[i]),
+                              SubBlock::longestStretch (tankLines[i]) });
+    linesSubBlockLength = longest;
+
     blocksSized = true;
 }
 
@@ -112,9 +121,7 @@ void ShimmerReverb::resetBuffer()
         allpass.resetBuffer();
     for (auto& line : tankLines)
         line.resetBuffer();
-    for (auto* group : { &tankHighPasses, &tankLowPasses })
-        for (auto& filter : *group)
-            filter.resetBuffer();
+    tankFilters.resetBuffer();
 
     lfo1.resetBuffer();
     lfo2.resetBuffer();
@@ -132,9 +139,7 @@ void ShimmerReverb::resetBuffer()
 
 void ShimmerReverb::resetCoeffs()
 {
-    for (auto* group : { &tankHighPasses, &tankLowPasses })
-        for (auto& filter : *group)
-            filter.resetCoeffs();
+    tankFilters.resetCoeffs();
 
     // The LFOs return to frequency 0 until forceCalcParams sets them again.
     lfo1.resetCoeffs();
@@ -148,9 +153,7 @@ void ShimmerReverb::resetCoeffs()
 
 void ShimmerReverb::calc()
 {
-    for (auto* group : { &tankHighPasses, &tankLowPasses })
-        for (auto& filter : *group)
-            filter.calc();
+    tankFilters.calc();
 
     calcLevels();
 
@@ -174,10 +177,7 @@ void ShimmerReverb::forceCalcParams()
         allpass.setFeedback (tankFeedback);
     for (auto& allpass : tankAllpasses)
         allpass.setFeedback (tankFeedback);
-    for (auto& filter : tankHighPasses)
-        filter.setFrequency (tankHighPassHz);
-    for (auto& filter : tankLowPasses)
-        filter.setFrequency (tankLowPassHz);
+    tankFilters.setFrequencies (tankLowPassHz, tankHighPassHz);
 
     lfo1.setFrequency (slowLfoHz);
     lfo2.setFrequency (slowLfoHz);
@@ -251,15 +251,7 @@ inline void ShimmerReverb::runGraph (const double (&x)[C], double g, const Sampl
 
         passModulated<C> (modAllpasses[i], y, s.m[i]);
         pass<C> (tankAllpasses[i], y);
-
-        double pre[C];
-        for (size_t c = 0; c < C; ++c)
-            pre[c] = y[c];
-        passLowPass<C> (tankLowPasses[i], y);
-        passHighPass<C> (tankHighPasses[i], y);
-        for (size_t c = 0; c < C; ++c)
-            y[c] = y[c] + (pre[c] - y[c]) * s.tone;
-
+        tankFilters.process<C> (i, y, s.tone);
         pass<C> (tankLines[i], y);
     }
 
@@ -285,12 +277,33 @@ inline void ShimmerReverb::wetSum (size_t first, double (&wet)[C]) const noexcep
         wet[c] *= wetScale;
 }
 
+int ShimmerReverb::currentSubBlockLength() const noexcept
+{
+    const int longest = std::min (linesSubBlockLength, pitchShifter.longestStretch());
+    return longest >= minimumSubBlock ? longest : 0;
+}
+
 void ShimmerReverb::processReverb (float* buffer, int numSamples)
 {
     if (! blocksSized)
         return;
 
     const double g = static_cast<double> (decayGain);
+
+    if (const int length = currentSubBlockLength(); length > 0)
+    {
+        for (int start = 0; start < numSamples; start += length)
+        {
+            const int n = std::min (length, numSamples - start);
+            float* const io = buffer + start;
+            for (int k = 0; k < n; ++k)
+                scratch.input[0][k] = static_cast<double> (io[k]);
+            graphSubBlock<1> (n, g, 1);
+            for (int k = 0; k < n; ++k)
+                io[k] = static_cast<float> (mix (scratch.input[0][k], scratch.wet[0][0][k]));
+        }
+        return;
+    }
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -311,6 +324,48 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
 
     if (! blocksSized)
         return;
+
+    if (const int length = currentSubBlockLength(); length > 0)
+    {
+        for (int start = 0; start < numSamples; start += length)
+        {
+            const int n = std::min (length, numSamples - start);
+            float* const l = left + start;
+            float* const r = right + start;
+            if (wideStereo)
+            {
+                for (int k = 0; k < n; ++k)
+                {
+                    const double dryLeft = l[k];
+                    const double dryRight = r[k];
+                    scratch.input[0][k] = (dryLeft + dryRight) * 0.5;
+                }
+                graphSubBlock<1> (n, g, 2);
+            }
+            else
+            {
+                for (int k = 0; k < n; ++k)
+                {
+                    scratch.input[0][k] = static_cast<double> (l[k]);
+                    scratch.input[1][k] = static_cast<double> (r[k]);
+                }
+                graphSubBlock<2> (n, g, 1);
+            }
+
+            // Wide mode: formulas 0 and 1 of the one graph; narrow: formula 0
+            // of each channel's graph.
+            const double* const wetLeft = scratch.wet[0][0];
+            const double* const wetRight = wideStereo ? scratch.wet[1][0] : scratch.wet[0][1];
+            for (int k = 0; k < n; ++k)
+            {
+                double outLeft = l[k], outRight = r[k];
+                mix (outLeft, outRight, wetLeft[k], wetRight[k]);
+                l[k] = static_cast<float> (outLeft);
+                r[k] = static_cast<float> (outRight);
+            }
+        }
+        return;
+    }
 
     if (wideStereo)
     {
@@ -347,5 +402,121 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
         mix (l, r, wet[0], wet[1]);
         left[k] = static_cast<float> (l);
         right[k] = static_cast<float> (r);
+    }
+}
+
+//==============================================================================
+// Sub-block processing. Every delay in the graph is at least as long as the
+// sub-block, and the shifter reads further back than that, so within a
+// sub-block no sample reads a value another sample of it writes: the graph
+// runs stage by stage over the whole sub-block (SubBlock.h) with the
+// per-sample arithmetic. Each tank stage's input is the previous line's
+// output, which comes from that line's memory, so the four stages are
+// independent within a sub-block and their filters step side by side. Only
+// the one-pole recursions, the tone smoothing and the LFOs stay serial.
+
+template <size_t C>
+void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
+{
+    auto& sc = scratch;
+
+    for (int k = 0; k < n; ++k)
+    {
+        smoothedTone = (smoothedTone - toneTarget) * smoothingCoeff + toneTarget;
+        sc.tone[k] = static_cast<double> (smoothedTone);
+    }
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n);
+
+    // Shimmer: the input plus its octave-up copy, then the diffusers.
+    auto& u = sc.diffused;
+    for (size_t c = 0; c < C; ++c)
+        std::copy (sc.input[c], sc.input[c] + n, u[c]);
+    if constexpr (C == 1)
+        pitchShifter.processRun (u[0], n);
+    else
+        pitchShifter.processRun (u[0], u[1], n);
+    for (size_t c = 0; c < C; ++c)
+        for (int k = 0; k < n; ++k)
+            u[c][k] += sc.input[c][k];
+
+    for (auto& allpass : diffusers)
+    {
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::allpass (allpass, u[c], n, static_cast<int> (c));
+        SubBlock::advance (allpass, n);
+    }
+
+    // Tank stage inputs: the decayed output of the line before (for the first
+    // stage, the last line's output of the sample before) plus the diffused
+    // input.
+    for (size_t i = 0; i < numStages; ++i)
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::output (tankLines[i], sc.lineOut[i][c], n, static_cast<int> (c));
+
+    for (size_t c = 0; c < C; ++c)
+    {
+        const double* const last = sc.lineOut[numStages - 1][c];
+        double* const x = sc.stage[0][c];
+        x[0] = loopValue[c] * g + u[c][0];
+        for (int k = 1; k < n; ++k)
+            x[k] = last[k - 1] * g + u[c][k];
+        loopValue[c] = last[n - 1];
+
+        for (size_t i = 1; i < numStages; ++i)
+        {
+            const double* const previous = sc.lineOut[i - 1][c];
+            double* const y = sc.stage[i][c];
+            for (int k = 0; k < n; ++k)
+                y[k] = previous[k] * g + u[c][k];
+        }
+    }
+
+    for (size_t i = 0; i < numStages; ++i)
+    {
+        SubBlock::readPositions (modAllpasses[i], sc.lfo[i], sc.position, n);
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::modulatedAllpass (modAllpasses[i], sc.stage[i][c], sc.position, n, static_cast<int> (c));
+        SubBlock::advance (modAllpasses[i], n);
+
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::allpass (tankAllpasses[i], sc.stage[i][c], n, static_cast<int> (c));
+        SubBlock::advance (tankAllpasses[i], n);
+    }
+
+    if constexpr (C == 1)
+        tankFilters.run ({ sc.stage[0][0], sc.stage[1][0], sc.stage[2][0], sc.stage[3][0] }, n, sc.tone);
+    else
+        tankFilters.run ({ { sc.stage[0][0], sc.stage[0][1] },
+                           { sc.stage[1][0], sc.stage[1][1] },
+                           { sc.stage[2][0], sc.stage[2][1] },
+                           { sc.stage[3][0], sc.stage[3][1] } },
+                         n, sc.tone);
+
+    // Wet sums: each line's tap as the line will hold it after each sample,
+    // then the lines take the stage outputs.
+    for (size_t c = 0; c < C; ++c)
+    {
+        for (int f = 0; f < numFormulas; ++f)
+        {
+            for (size_t i = 0; i < numStages; ++i)
+                SubBlock::tap (tankLines[i], sc.stage[i][c], taps[4 * static_cast<size_t> (f) + i], sc.taps[i], n,
+                               static_cast<int> (c));
+
+            double* const wet = sc.wet[f][c];
+            for (int k = 0; k < n; ++k)
+            {
+                double w = 0.0;
+                for (size_t i = 0; i < numStages; ++i)
+                    w += tapGain[i] * sc.taps[i][k];
+                wet[k] = w * wetScale;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < numStages; ++i)
+    {
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::store (tankLines[i], sc.stage[i][c], n, static_cast<int> (c));
+        SubBlock::advance (tankLines[i], n);
     }
 }

@@ -5,7 +5,8 @@
 #include "../blocks/DelayingAllpassFilterS.h"
 #include "../blocks/DopplerPitchShifter.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
-#include "../blocks/OnePoleV2.h"
+#include "../blocks/SubBlock.h"
+#include "../blocks/ToneFilterBank.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
@@ -94,12 +95,22 @@ private:
     template <size_t C>
     void wetSum (size_t first, double (&wet)[C]) const noexcept;
 
+    // Stage-by-stage processing of a sub-block of n samples, sample for sample
+    // equal to runGraph: scratch.input through the graph on C channels, the
+    // wet sums of numFormulas tap sets (set f reads taps 4 f .. 4 f + 3) into
+    // scratch.wet[f][c].
+    template <size_t C>
+    void graphSubBlock (int n, double g, int numFormulas) noexcept;
+
+    // Longest sub-block for this block: 0 when some delay is too short and
+    // the per-sample graph runs instead.
+    int currentSubBlockLength() const noexcept;
+
     std::array<DelayingAllpassFilterS, numDiffusers> diffusers;
     std::array<ModDelayingAllpassFilterS, numStages> modAllpasses;
     std::array<DelayingAllpassFilterS, numStages> tankAllpasses;
     std::array<DelayLineS, numStages> tankLines;
-    std::array<OnePoleV2, numStages> tankHighPasses;
-    std::array<OnePoleV2, numStages> tankLowPasses;
+    ToneFilterBank<numStages> tankFilters;
     DopplerPitchShifter pitchShifter;
 
     // LFO 1 and 3 (cosine) and LFO 2 and 4 (sine) sweep the modulated allpass
@@ -119,4 +130,24 @@ private:
 
     // The lines, allpasses and the shifter have memory only after setSampleRate.
     bool blocksSized = false;
+
+    // Longest sub-block the lines and allpasses allow (the shifter's own limit
+    // follows its delay setting).
+    int linesSubBlockLength = 0;
+
+    // Working memory of one sub-block.
+    struct Scratch
+    {
+        static constexpr int L = SubBlock::maxLength;
+        double tone[L];
+        float lfo[numStages][L];
+        SubBlock::ModulatedReads position;
+        double input[2][L];              // the graph's input, per channel
+        double diffused[2][L];           // shifted and diffused, per channel
+        double lineOut[numStages][2][L]; // what each tank line returns
+        double stage[numStages][2][L];   // signal through each tank stage
+        double taps[numStages][L];       // one tap per line, for one wet sum
+        double wet[2][2][L];             // wet sums per formula and channel
+    };
+    Scratch scratch;
 };
