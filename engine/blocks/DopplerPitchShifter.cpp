@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+#include "PairGuard.h"
+
+#if TAVILON_PAIRGUARD_SSE2
  #define TAVILON_SHIFTER_SSE2 1
 #endif
 
@@ -170,21 +171,61 @@ void DopplerPitchShifter::resetCoeffs()
     copyFilterCoefficients();
 }
 
+// The window value of an offset the table does not hold yet; kept out of the
+// stretch loop so that the loop's registers stay free.
+[[gnu::noinline]] double DopplerPitchShifter::windowOffTable (double offset, int k) noexcept
+{
+    const double w = std::sin (offset * windowScale);
+    if (k >= 0 && k == windowFilled && k < windowCapacity)
+        window[static_cast<size_t> (windowFilled++)] = w;
+    return w;
+}
+
 void DopplerPitchShifter::stretchReads (int n) noexcept
 {
+    // Each tap on its own over the stretch: its offset, sweep position and
+    // window as tapAt and advanceTaps step them. Within a stretch every
+    // position p lies at least two slots above 0 (longestStretch), so floor(p)
+    // is its truncation.
     const int mask = bufferSize - 1;
-    for (int k = 0; k < n; ++k)
+    const double base = static_cast<double> (bufferSize);
+    const double* const table = window.get();
+    for (int t = 0; t < 2; ++t)
     {
-        const int w = (writeIndex + k + 1) & mask;
-        for (int t = 0; t < 2; ++t)
+        double offset = tapOffset[static_cast<size_t> (t)];
+        int position = sweepPosition[t];
+        int* const slot = reads.slot[t];
+        int* const next = reads.next[t];
+        double* const fraction = reads.fraction[t];
+        double* const weight = reads.weight[t];
+        for (int k = 0; k < n; ++k)
         {
-            const Tap tap = tapAt (t, w);
-            reads.slot[t][k] = tap.i & mask;
-            reads.next[t][k] = (tap.i + 1) & mask;
-            reads.fraction[t][k] = tap.f;
-            reads.weight[t][k] = tap.weight;
+            const int w = (writeIndex + k + 1) & mask;
+            const double p = static_cast<double> (w) - delaySamples - offset + base;
+            const int i = static_cast<int> (p);
+            slot[k] = i & mask;
+            next[k] = (i + 1) & mask;
+            fraction[k] = p - static_cast<double> (i);
+            weight[k] = position >= 0 && position < windowFilled ? table[position] : windowOffTable (offset, position);
+
+            offset += tapStep;
+            if (offset < 0.0)
+            {
+                offset = windowLength;
+                position = sweepStartsAtW ? 0 : -1;
+            }
+            else if (offset >= windowLength)
+            {
+                offset = 0.0;
+                position = sweepStartsAtW ? -1 : 0;
+            }
+            else if (position >= 0)
+            {
+                position = position + 1 < windowCapacity ? position + 1 : -1;
+            }
         }
-        advanceTaps();
+        tapOffset[static_cast<size_t> (t)] = offset;
+        sweepPosition[t] = position;
     }
 }
 
@@ -193,13 +234,13 @@ void DopplerPitchShifter::processRun (double* x, int n) noexcept
     stretchReads (n);
 
     // The taps' output, from slots written before the stretch.
-    const double* const buffer = left.get();
+    const double* const reading = left.get();
     double* const out = stretchOut[0];
     int k = 0;
 #if TAVILON_SHIFTER_SSE2
     const __m128d one = _mm_set1_pd (1.0);
-    const auto gather = [buffer] (const int* slot, int j)
-    { return _mm_loadh_pd (_mm_load_sd (buffer + slot[j]), buffer + slot[j + 1]); };
+    const auto gather = [reading] (const int* slot, int j)
+    { return _mm_loadh_pd (_mm_load_sd (reading + slot[j]), reading + slot[j + 1]); };
     for (; k + 2 <= n; k += 2)
     {
         __m128d y[2];
@@ -219,22 +260,35 @@ void DopplerPitchShifter::processRun (double* x, int n) noexcept
         for (int t = 0; t < 2; ++t)
         {
             const double f = reads.fraction[t][k];
-            y[t] = reads.weight[t][k] * ((1.0 - f) * buffer[reads.slot[t][k]] + f * buffer[reads.next[t][k]]);
+            y[t] = reads.weight[t][k] * ((1.0 - f) * reading[reads.slot[t][k]] + f * reading[reads.next[t][k]]);
         }
         out[k] = y[0] + y[1];
     }
 
-    // Input plus the filtered previous output into the buffer.
+    // Input plus the filtered previous output into the buffer, the filter
+    // states in registers.
     const int mask = bufferSize - 1;
     const double gain = feedbackGain();
+    double* const buffer = left.get();
+    double s0 = filterState[0][0], s1 = filterState[0][1], s2 = filterState[0][2], s3 = filterState[0][3];
+    const double b0[4] { filterB0[0], filterB0[1], filterB0[2], filterB0[3] };
+    const double a1[4] { filterA1[0], filterA1[1], filterA1[2], filterA1[3] };
     double last = lastLeft;
     for (k = 0; k < n; ++k)
     {
-        feedbackFilter (last, 0);
-        left[static_cast<size_t> ((writeIndex + k) & mask)] = x[k] + gain * last;
+        s0 = flushTinyToZero (b0[0] * last - a1[0] * s0);
+        s1 = flushTinyToZero (b0[1] * s0 - a1[1] * s1);
+        s2 = flushTinyToZero (b0[2] * s1 - a1[2] * s2);
+        const double h = s1 - s2;
+        s3 = flushTinyToZero (b0[3] * h - a1[3] * s3);
+        buffer[(writeIndex + k) & mask] = x[k] + gain * (h - s3);
         last = out[k];
         x[k] = last;
     }
+    filterState[0][0] = s0;
+    filterState[0][1] = s1;
+    filterState[0][2] = s2;
+    filterState[0][3] = s3;
     lastLeft = last;
     writeIndex = (writeIndex + n) & mask;
 }
@@ -266,9 +320,7 @@ void DopplerPitchShifter::processRun (double* l, double* r, int n) noexcept
         _mm_storeh_pd (stretchOut[1] + k, o);
     }
 
-    const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+    const auto flush = [] (__m128d v) { return flushTinyToZeroPair (v); };
     __m128d b0[4], a1[4], s[4];
     for (int i = 0; i < 4; ++i)
     {

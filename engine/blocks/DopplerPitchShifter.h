@@ -260,4 +260,5 @@ private:
     double stretchOut[2][maxStretch];
 
     void stretchReads (int n) noexcept;
+    double windowOffTable (double offset, int k) noexcept;
 };

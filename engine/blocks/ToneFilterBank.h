@@ -2,6 +2,7 @@
 
 #include "DenormalGuard.h"
 #include "OnePoleV2.h"
+#include "PairGuard.h"
 
 #include <array>
 #include <cstddef>
@@ -166,8 +167,8 @@ private:
     // stage i1 on channel c1.
     struct Lanes
     {
-        Lanes (const ToneFilterBank& bank, size_t i0, size_t c0, size_t i1, size_t c1)
-            : i0 (i0), c0 (c0), i1 (i1), c1 (c1),
+        Lanes (const ToneFilterBank& bank, size_t stage0, size_t channel0, size_t stage1, size_t channel1)
+            : i0 (stage0), c0 (channel0), i1 (stage1), c1 (channel1),
               lb0 (_mm_setr_pd (bank.b0[0][i0], bank.b0[0][i1])), la1 (_mm_setr_pd (bank.a1[0][i0], bank.a1[0][i1])),
               hb0 (_mm_setr_pd (bank.b0[1][i0], bank.b0[1][i1])), ha1 (_mm_setr_pd (bank.a1[1][i0], bank.a1[1][i1])),
               sl (_mm_setr_pd (bank.state[0][i0][c0], bank.state[0][i1][c1])),
@@ -175,17 +176,10 @@ private:
         {
         }
 
-        static inline __m128d flush (__m128d v) noexcept
-        {
-            const __m128d tiny = _mm_set1_pd (1.0e-30);
-            const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-            return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
-        }
-
         inline __m128d step (__m128d pre, __m128d tone) noexcept
         {
-            sl = flush (_mm_sub_pd (_mm_mul_pd (lb0, pre), _mm_mul_pd (la1, sl)));
-            sh = flush (_mm_sub_pd (_mm_mul_pd (hb0, sl), _mm_mul_pd (ha1, sh)));
+            sl = flushTinyToZeroPair (_mm_sub_pd (_mm_mul_pd (lb0, pre), _mm_mul_pd (la1, sl)));
+            sh = flushTinyToZeroPair (_mm_sub_pd (_mm_mul_pd (hb0, sl), _mm_mul_pd (ha1, sh)));
             const __m128d h = _mm_sub_pd (sl, sh);
             return _mm_add_pd (h, _mm_mul_pd (_mm_sub_pd (pre, h), tone));
         }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -415,16 +417,36 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
 // independent within a sub-block and their filters step side by side. Only
 // the one-pole recursions, the tone smoothing and the LFOs stay serial.
 
+// Once the tone has reached its target it stays there bit for bit:
+// (t - t) c + t = +0 c + t = t for a finite c >= 0 and a target other than
+// -0 (where the sum gives +0). Then every value of the sub-block is the target
+// and the serial glide is skipped.
+void ShimmerReverb::smoothTone (int n) noexcept
+{
+    uint32_t toneBits, targetBits;
+    std::memcpy (&toneBits, &smoothedTone, sizeof (float));
+    std::memcpy (&targetBits, &toneTarget, sizeof (float));
+    const bool settled = toneBits == targetBits && std::isfinite (smoothingCoeff) && ! std::signbit (smoothingCoeff)
+                         && targetBits != 0x80000000u;
+    if (settled)
+    {
+        std::fill (scratch.tone, scratch.tone + n, static_cast<double> (toneTarget));
+        return;
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        smoothedTone = (smoothedTone - toneTarget) * smoothingCoeff + toneTarget;
+        scratch.tone[k] = static_cast<double> (smoothedTone);
+    }
+}
+
 template <size_t C>
 void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
 {
     auto& sc = scratch;
 
-    for (int k = 0; k < n; ++k)
-    {
-        smoothedTone = (smoothedTone - toneTarget) * smoothingCoeff + toneTarget;
-        sc.tone[k] = static_cast<double> (smoothedTone);
-    }
+    smoothTone (n);
     WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n);
 
     // Shimmer: the input plus its octave-up copy, then the diffusers.

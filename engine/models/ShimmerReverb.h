@@ -102,6 +102,9 @@ private:
     template <size_t C>
     void graphSubBlock (int n, double g, int numFormulas) noexcept;
 
+    // scratch.tone for n samples: the tone smoothing stepped n times.
+    void smoothTone (int n) noexcept;
+
     // Longest sub-block for this block: 0 when some delay is too short and
     // the per-sample graph runs instead.
     int currentSubBlockLength() const noexcept;
