@@ -417,6 +417,90 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
 // independent within a sub-block and their filters step side by side. Only
 // the one-pole recursions, the tone smoothing and the LFOs stay serial.
 
+// Wet sum of formula f on channel c for the sub-block, before the lines take
+// it. Where every tap lies further back than the sub-block (the usual case),
+// the taps are read straight from the lines' memory, each a run of
+// consecutive slots, split where one of them wraps; otherwise through
+// SubBlock::tap, which takes the newest values from the stage outputs.
+void ShimmerReverb::wetSubBlock (size_t f, int c, int n) noexcept
+{
+    auto& sc = scratch;
+    double* const wet = sc.wet[f][static_cast<size_t> (c)];
+
+    const double* base[numStages];
+    int length[numStages], position[numStages];
+    bool fromMemory = true;
+    for (size_t i = 0; i < numStages; ++i)
+    {
+        const DelayBuffer& d = tankLines[i].memory();
+        const int tap = taps[4 * f + i] == 0 ? d.length : taps[4 * f + i];
+        fromMemory = fromMemory && tap - 1 >= n;
+        base[i] = d.channel (c);
+        length[i] = d.length;
+        position[i] = d.writeIndex - tap + 1;
+        if (position[i] < 0)
+            position[i] += d.length;
+    }
+
+    if (! fromMemory)
+    {
+        for (size_t i = 0; i < numStages; ++i)
+            SubBlock::tap (tankLines[i], sc.stage[i][static_cast<size_t> (c)], taps[4 * f + i], sc.taps[i], n, c);
+        for (int k = 0; k < n; ++k)
+        {
+            double w = 0.0;
+            for (size_t i = 0; i < numStages; ++i)
+                w += tapGain[i] * sc.taps[i][k];
+            wet[k] = w * wetScale;
+        }
+        return;
+    }
+
+    for (int k = 0; k < n;)
+    {
+        int count = n - k;
+        for (size_t i = 0; i < numStages; ++i)
+            count = std::min (count, length[i] - position[i]);
+
+        const double* const t0 = base[0] + position[0];
+        const double* const t1 = base[1] + position[1];
+        const double* const t2 = base[2] + position[2];
+        const double* const t3 = base[3] + position[3];
+        double* const out = wet + k;
+        int j = 0;
+#if TAVILON_SUBBLOCK_SSE2
+        const __m128d g0 = _mm_set1_pd (tapGain[0]), g1 = _mm_set1_pd (tapGain[1]);
+        const __m128d g2 = _mm_set1_pd (tapGain[2]), g3 = _mm_set1_pd (tapGain[3]);
+        const __m128d scale = _mm_set1_pd (wetScale);
+        for (; j + 2 <= count; j += 2)
+        {
+            __m128d w = _mm_add_pd (_mm_setzero_pd(), _mm_mul_pd (g0, _mm_loadu_pd (t0 + j)));
+            w = _mm_add_pd (w, _mm_mul_pd (g1, _mm_loadu_pd (t1 + j)));
+            w = _mm_add_pd (w, _mm_mul_pd (g2, _mm_loadu_pd (t2 + j)));
+            w = _mm_add_pd (w, _mm_mul_pd (g3, _mm_loadu_pd (t3 + j)));
+            _mm_storeu_pd (out + j, _mm_mul_pd (w, scale));
+        }
+#endif
+        for (; j < count; ++j)
+        {
+            double w = 0.0;
+            w += tapGain[0] * t0[j];
+            w += tapGain[1] * t1[j];
+            w += tapGain[2] * t2[j];
+            w += tapGain[3] * t3[j];
+            out[j] = w * wetScale;
+        }
+
+        k += count;
+        for (size_t i = 0; i < numStages; ++i)
+        {
+            position[i] += count;
+            if (position[i] >= length[i])
+                position[i] = 0;
+        }
+    }
+}
+
 // Once the tone has reached its target it stays there bit for bit:
 // (t - t) c + t = +0 c + t = t for a finite c >= 0 and a target other than
 // -0 (where the sum gives +0). Then every value of the sub-block is the target
@@ -470,27 +554,36 @@ void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
 
     // Tank stage inputs: the decayed output of the line before (for the first
     // stage, the last line's output of the sample before) plus the diffused
-    // input.
-    for (size_t i = 0; i < numStages; ++i)
-        for (size_t c = 0; c < C; ++c)
-            SubBlock::output (tankLines[i], sc.lineOut[i][c], n, static_cast<int> (c));
-
+    // input, read straight from the lines' memory.
     for (size_t c = 0; c < C; ++c)
     {
-        const double* const last = sc.lineOut[numStages - 1][c];
-        double* const x = sc.stage[0][c];
-        x[0] = loopValue[c] * g + u[c][0];
-        for (int k = 1; k < n; ++k)
-            x[k] = last[k - 1] * g + u[c][k];
-        loopValue[c] = last[n - 1];
-
+        const int channel = static_cast<int> (c);
+        const double* const in = u[c];
         for (size_t i = 1; i < numStages; ++i)
         {
-            const double* const previous = sc.lineOut[i - 1][c];
             double* const y = sc.stage[i][c];
-            for (int k = 0; k < n; ++k)
-                y[k] = previous[k] * g + u[c][k];
+            DelayBuffer& d = tankLines[i - 1].memory();
+            SubBlock::detail::forSlots (d.channel (channel), d.length, d.writeIndex, n,
+                                        [&] (double* slot, int offset, int count)
+                                        {
+                                            for (int k = 0; k < count; ++k)
+                                                y[offset + k] = slot[k] * g + in[offset + k];
+                                        });
         }
+
+        double* const x = sc.stage[0][c];
+        DelayBuffer& d = tankLines[numStages - 1].memory();
+        x[0] = loopValue[c] * g + in[0];
+        SubBlock::detail::forSlots (d.channel (channel), d.length, d.writeIndex, n - 1,
+                                    [&] (double* slot, int offset, int count)
+                                    {
+                                        for (int k = 0; k < count; ++k)
+                                            x[offset + k + 1] = slot[k] * g + in[offset + k + 1];
+                                    });
+        int last = d.writeIndex + n - 1;
+        if (last >= d.length)
+            last -= d.length;
+        loopValue[c] = d.channel (channel)[last];
     }
 
     for (size_t i = 0; i < numStages; ++i)
@@ -517,23 +610,8 @@ void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
     // Wet sums: each line's tap as the line will hold it after each sample,
     // then the lines take the stage outputs.
     for (size_t c = 0; c < C; ++c)
-    {
         for (int f = 0; f < numFormulas; ++f)
-        {
-            for (size_t i = 0; i < numStages; ++i)
-                SubBlock::tap (tankLines[i], sc.stage[i][c], taps[4 * static_cast<size_t> (f) + i], sc.taps[i], n,
-                               static_cast<int> (c));
-
-            double* const wet = sc.wet[f][c];
-            for (int k = 0; k < n; ++k)
-            {
-                double w = 0.0;
-                for (size_t i = 0; i < numStages; ++i)
-                    w += tapGain[i] * sc.taps[i][k];
-                wet[k] = w * wetScale;
-            }
-        }
-    }
+            wetSubBlock (static_cast<size_t> (f), static_cast<int> (c), n);
 
     for (size_t i = 0; i < numStages; ++i)
     {

@@ -102,6 +102,9 @@ private:
     template <size_t C>
     void graphSubBlock (int n, double g, int numFormulas) noexcept;
 
+    // scratch.wet[f][c] for the sub-block, from the lines and scratch.stage.
+    void wetSubBlock (size_t f, int c, int n) noexcept;
+
     // scratch.tone for n samples: the tone smoothing stepped n times.
     void smoothTone (int n) noexcept;
 
@@ -147,7 +150,6 @@ private:
         SubBlock::ModulatedReads position;
         double input[2][L];              // the graph's input, per channel
         double diffused[2][L];           // shifted and diffused, per channel
-        double lineOut[numStages][2][L]; // what each tank line returns
         double stage[numStages][2][L];   // signal through each tank stage
         double taps[numStages][L];       // one tap per line, for one wet sum
         double wet[2][2][L];             // wet sums per formula and channel
