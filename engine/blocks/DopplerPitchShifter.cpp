@@ -229,7 +229,7 @@ void DopplerPitchShifter::stretchReads (int n) noexcept
     }
 }
 
-void DopplerPitchShifter::processRun (double* x, int n) noexcept
+void DopplerPitchShifter::readRun (int n) noexcept
 {
     stretchReads (n);
 
@@ -264,45 +264,16 @@ void DopplerPitchShifter::processRun (double* x, int n) noexcept
         }
         out[k] = y[0] + y[1];
     }
-
-    // Input plus the filtered previous output into the buffer, the filter
-    // states in registers.
-    const int mask = bufferSize - 1;
-    const double gain = feedbackGain();
-    double* const buffer = left.get();
-    double s0 = filterState[0][0], s1 = filterState[0][1], s2 = filterState[0][2], s3 = filterState[0][3];
-    const double b0[4] { filterB0[0], filterB0[1], filterB0[2], filterB0[3] };
-    const double a1[4] { filterA1[0], filterA1[1], filterA1[2], filterA1[3] };
-    double last = lastLeft;
-    for (k = 0; k < n; ++k)
-    {
-        s0 = flushTinyToZero (b0[0] * last - a1[0] * s0);
-        s1 = flushTinyToZero (b0[1] * s0 - a1[1] * s1);
-        s2 = flushTinyToZero (b0[2] * s1 - a1[2] * s2);
-        const double h = s1 - s2;
-        s3 = flushTinyToZero (b0[3] * h - a1[3] * s3);
-        buffer[(writeIndex + k) & mask] = x[k] + gain * (h - s3);
-        last = out[k];
-        x[k] = last;
-    }
-    filterState[0][0] = s0;
-    filterState[0][1] = s1;
-    filterState[0][2] = s2;
-    filterState[0][3] = s3;
-    lastLeft = last;
-    writeIndex = (writeIndex + n) & mask;
 }
 
-void DopplerPitchShifter::processRun (double* l, double* r, int n) noexcept
+void DopplerPitchShifter::readRunStereo (int n) noexcept
 {
     stretchReads (n);
 
-    const int mask = bufferSize - 1;
-    const double gain = feedbackGain();
-    double* const bufferLeft = left.get();
-    double* const bufferRight = right.get();
+    const double* const bufferLeft = left.get();
+    const double* const bufferRight = right.get();
 #if TAVILON_SHIFTER_SSE2
-    // Left and right side by side: the same taps, weights and filters.
+    // Left and right side by side: the same taps and weights.
     const __m128d one = _mm_set1_pd (1.0);
     for (int k = 0; k < n; ++k)
     {
@@ -319,42 +290,6 @@ void DopplerPitchShifter::processRun (double* l, double* r, int n) noexcept
         _mm_store_sd (stretchOut[0] + k, o);
         _mm_storeh_pd (stretchOut[1] + k, o);
     }
-
-    const auto flush = [] (__m128d v) { return flushTinyToZeroPair (v); };
-    __m128d b0[4], a1[4], s[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        b0[i] = _mm_set1_pd (filterB0[i]);
-        a1[i] = _mm_set1_pd (filterA1[i]);
-        s[i] = _mm_setr_pd (filterState[0][i], filterState[1][i]);
-    }
-    const __m128d g = _mm_set1_pd (gain);
-    __m128d last = _mm_setr_pd (lastLeft, lastRight);
-    for (int k = 0; k < n; ++k)
-    {
-        s[0] = flush (_mm_sub_pd (_mm_mul_pd (b0[0], last), _mm_mul_pd (a1[0], s[0])));
-        s[1] = flush (_mm_sub_pd (_mm_mul_pd (b0[1], s[0]), _mm_mul_pd (a1[1], s[1])));
-        s[2] = flush (_mm_sub_pd (_mm_mul_pd (b0[2], s[1]), _mm_mul_pd (a1[2], s[2])));
-        const __m128d h = _mm_sub_pd (s[1], s[2]);
-        s[3] = flush (_mm_sub_pd (_mm_mul_pd (b0[3], h), _mm_mul_pd (a1[3], s[3])));
-        const __m128d fb = _mm_sub_pd (h, s[3]);
-
-        const __m128d in = _mm_add_pd (_mm_setr_pd (l[k], r[k]), _mm_mul_pd (g, fb));
-        const size_t w = static_cast<size_t> ((writeIndex + k) & mask);
-        _mm_store_sd (bufferLeft + w, in);
-        _mm_storeh_pd (bufferRight + w, in);
-
-        last = _mm_setr_pd (stretchOut[0][k], stretchOut[1][k]);
-        l[k] = stretchOut[0][k];
-        r[k] = stretchOut[1][k];
-    }
-    for (int i = 0; i < 4; ++i)
-    {
-        _mm_store_sd (&filterState[0][i], s[i]);
-        _mm_storeh_pd (&filterState[1][i], s[i]);
-    }
-    _mm_store_sd (&lastLeft, last);
-    _mm_storeh_pd (&lastRight, last);
 #else
     for (int k = 0; k < n; ++k)
     {
@@ -370,21 +305,26 @@ void DopplerPitchShifter::processRun (double* l, double* r, int n) noexcept
             stretchOut[c][k] = y[0] + y[1];
         }
     }
-    double* const io[2] { l, r };
-    double* const last[2] { &lastLeft, &lastRight };
-    double* const buffers[2] { bufferLeft, bufferRight };
-    for (int c = 0; c < 2; ++c)
-    {
-        double y = *last[c];
-        for (int k = 0; k < n; ++k)
-        {
-            feedbackFilter (y, c);
-            buffers[c][(writeIndex + k) & mask] = io[c][k] + gain * y;
-            y = stretchOut[c][k];
-            io[c][k] = y;
-        }
-        *last[c] = y;
-    }
 #endif
-    writeIndex = (writeIndex + n) & mask;
+}
+
+void DopplerPitchShifter::processRun (double* x, int n) noexcept
+{
+    readRun (n);
+    Feedback feedback (*this, x);
+    for (int k = 0; k < n; ++k)
+        feedback.step (k);
+    feedback.finish (n);
+    std::copy (stretchOut[0], stretchOut[0] + n, x);
+}
+
+void DopplerPitchShifter::processRun (double* l, double* r, int n) noexcept
+{
+    readRunStereo (n);
+    StereoFeedback feedback (*this, l, r);
+    for (int k = 0; k < n; ++k)
+        feedback.step (k);
+    feedback.finish (n);
+    std::copy (stretchOut[0], stretchOut[0] + n, l);
+    std::copy (stretchOut[1], stretchOut[1] + n, r);
 }

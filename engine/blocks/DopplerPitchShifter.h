@@ -3,10 +3,15 @@
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
 #include "OnePole.h"
+#include "PairGuard.h"
 
 #include <array>
 #include <cmath>
 #include <memory>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
 
 // Transposes a signal by the Doppler principle: two taps read a circular
 // buffer while their distance behind the writer shrinks (or grows) by
@@ -102,6 +107,134 @@ public:
     // calls of process, the left channel alone or both.
     void processRun (double* x, int n) noexcept;
     void processRun (double* l, double* r, int n) noexcept;
+
+    // processRun in two steps, so that the feedback filter, a serial
+    // recursion, can share a loop with other work: readRun (readRunStereo)
+    // computes the stretch's output (runOutput (c)) from what the buffers
+    // held before it; then a Feedback (StereoFeedback) over the stretch's
+    // input writes the buffers, step (k) for k = 0 .. n - 1 in order, and
+    // finish (n). Nothing else may use the shifter in between.
+    void readRun (int n) noexcept;
+    void readRunStereo (int n) noexcept;
+    const double* runOutput (int c) const noexcept { return stretchOut[c & 1]; }
+
+    class Feedback
+    {
+    public:
+        Feedback (DopplerPitchShifter& owner, const double* input) noexcept
+            : shifter (owner), in (input), out (owner.stretchOut[0]), buffer (owner.left.get()), mask (owner.bufferSize - 1),
+              w (owner.writeIndex), gain (owner.feedbackGain()), last (owner.lastLeft)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                b0[i] = owner.filterB0[i];
+                a1[i] = owner.filterA1[i];
+                s[i] = owner.filterState[0][i];
+            }
+        }
+
+        // Input plus the filtered previous output into the buffer.
+        inline void step (int k) noexcept
+        {
+            s[0] = flushTinyToZero (b0[0] * last - a1[0] * s[0]);
+            s[1] = flushTinyToZero (b0[1] * s[0] - a1[1] * s[1]);
+            s[2] = flushTinyToZero (b0[2] * s[1] - a1[2] * s[2]);
+            const double h = s[1] - s[2];
+            s[3] = flushTinyToZero (b0[3] * h - a1[3] * s[3]);
+            buffer[(w + k) & mask] = in[k] + gain * (h - s[3]);
+            last = out[k];
+        }
+
+        void finish (int n) noexcept
+        {
+            for (int i = 0; i < 4; ++i)
+                shifter.filterState[0][i] = s[i];
+            shifter.lastLeft = last;
+            shifter.writeIndex = (w + n) & mask;
+        }
+
+    private:
+        DopplerPitchShifter& shifter;
+        const double* in;
+        const double* out;
+        double* buffer;
+        int mask, w;
+        double gain, last;
+        double b0[4], a1[4], s[4];
+    };
+
+    class StereoFeedback
+    {
+    public:
+        StereoFeedback (DopplerPitchShifter& owner, const double* inputLeft, const double* inputRight) noexcept
+            : shifter (owner), inLeft (inputLeft), inRight (inputRight), bufferLeft (owner.left.get()),
+              bufferRight (owner.right.get()), mask (owner.bufferSize - 1), w (owner.writeIndex)
+        {
+#if defined(__SSE2__) || defined(_M_X64)
+            for (int i = 0; i < 4; ++i)
+            {
+                b0[i] = _mm_set1_pd (owner.filterB0[i]);
+                a1[i] = _mm_set1_pd (owner.filterA1[i]);
+                s[i] = _mm_setr_pd (owner.filterState[0][i], owner.filterState[1][i]);
+            }
+            gain = _mm_set1_pd (owner.feedbackGain());
+            last = _mm_setr_pd (owner.lastLeft, owner.lastRight);
+#endif
+        }
+
+        // Both channels side by side, each lane with the arithmetic of step.
+        inline void step (int k) noexcept
+        {
+#if defined(__SSE2__) || defined(_M_X64)
+            s[0] = flushTinyToZeroPair (_mm_sub_pd (_mm_mul_pd (b0[0], last), _mm_mul_pd (a1[0], s[0])));
+            s[1] = flushTinyToZeroPair (_mm_sub_pd (_mm_mul_pd (b0[1], s[0]), _mm_mul_pd (a1[1], s[1])));
+            s[2] = flushTinyToZeroPair (_mm_sub_pd (_mm_mul_pd (b0[2], s[1]), _mm_mul_pd (a1[2], s[2])));
+            const __m128d h = _mm_sub_pd (s[1], s[2]);
+            s[3] = flushTinyToZeroPair (_mm_sub_pd (_mm_mul_pd (b0[3], h), _mm_mul_pd (a1[3], s[3])));
+            const __m128d in = _mm_add_pd (_mm_setr_pd (inLeft[k], inRight[k]), _mm_mul_pd (gain, _mm_sub_pd (h, s[3])));
+            const int slot = (w + k) & mask;
+            _mm_store_sd (bufferLeft + slot, in);
+            _mm_storeh_pd (bufferRight + slot, in);
+            last = _mm_setr_pd (shifter.stretchOut[0][k], shifter.stretchOut[1][k]);
+#else
+            const int slot = (w + k) & mask;
+            double* const buffers[2] { bufferLeft, bufferRight };
+            const double* const inputs[2] { inLeft, inRight };
+            for (int c = 0; c < 2; ++c)
+            {
+                double y = c == 0 ? shifter.lastLeft : shifter.lastRight;
+                shifter.feedbackFilter (y, c);
+                buffers[c][slot] = inputs[c][k] + shifter.feedbackGain() * y;
+                (c == 0 ? shifter.lastLeft : shifter.lastRight) = shifter.stretchOut[c][k];
+            }
+#endif
+        }
+
+        void finish (int n) noexcept
+        {
+#if defined(__SSE2__) || defined(_M_X64)
+            for (int i = 0; i < 4; ++i)
+            {
+                _mm_store_sd (&shifter.filterState[0][i], s[i]);
+                _mm_storeh_pd (&shifter.filterState[1][i], s[i]);
+            }
+            _mm_store_sd (&shifter.lastLeft, last);
+            _mm_storeh_pd (&shifter.lastRight, last);
+#endif
+            shifter.writeIndex = (w + n) & mask;
+        }
+
+    private:
+        DopplerPitchShifter& shifter;
+        const double* inLeft;
+        const double* inRight;
+        double* bufferLeft;
+        double* bufferRight;
+        int mask, w;
+#if defined(__SSE2__) || defined(_M_X64)
+        __m128d b0[4], a1[4], s[4], gain, last;
+#endif
+    };
 
     // Observers for tests.
     int getBufferSize() const noexcept { return bufferSize; }

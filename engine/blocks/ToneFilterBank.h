@@ -79,75 +79,75 @@ public:
     }
 
     // n samples of every stage, one channel (the left state): x[i] is stage
-    // i's signal, in place; tone[k] the weight of sample k.
-    void run (double* const (&x)[N], int n, const double* tone) noexcept
-    {
-        size_t i = 0;
-#if TAVILON_TONEBANK_SSE2
-        for (; i + 2 <= N; i += 2)
-        {
-            Lanes lanes (*this, i, 0, i + 1, 0);
-            double* const x0 = x[i];
-            double* const x1 = x[i + 1];
-            for (int k = 0; k < n; ++k)
-            {
-                const __m128d y = lanes.step (_mm_loadh_pd (_mm_load_sd (x0 + k), x1 + k), _mm_set1_pd (tone[k]));
-                _mm_store_sd (x0 + k, y);
-                _mm_storeh_pd (x1 + k, y);
-            }
-            lanes.store (*this);
-        }
-#endif
-        for (; i < N; ++i)
-            for (int k = 0; k < n; ++k)
-                processOne (i, 0, x[i][k], tone[k]);
-    }
-
-    // n samples of every stage on both channels: x[i][c] is stage i's
-    // signal on channel c, in place.
-    void run (double* const (&x)[N][2], int n, const double* tone) noexcept
+    // i's signal, in place; tone[k] the weight of sample k. hook (k) runs in
+    // the same loop after sample k, so that another serial recursion can
+    // overlap with these.
+    template <class Hook>
+    void run (double* const (&x)[N], int n, const double* tone, Hook&& hook) noexcept
     {
 #if TAVILON_TONEBANK_SSE2
-        // Two stages at a time, each in one register (left, right).
-        size_t i = 0;
-        for (; i + 2 <= N; i += 2)
+        if constexpr (N == 4)
         {
-            Lanes first (*this, i, 0, i, 1);
-            Lanes second (*this, i + 1, 0, i + 1, 1);
-            double* const l0 = x[i][0];
-            double* const r0 = x[i][1];
-            double* const l1 = x[i + 1][0];
-            double* const r1 = x[i + 1][1];
+            // Stages 0 and 1 in one register, 2 and 3 in another, one loop.
+            Lanes first (*this, 0, 0, 1, 0);
+            Lanes second (*this, 2, 0, 3, 0);
             for (int k = 0; k < n; ++k)
             {
                 const __m128d t = _mm_set1_pd (tone[k]);
-                const __m128d y0 = first.step (_mm_loadh_pd (_mm_load_sd (l0 + k), r0 + k), t);
-                const __m128d y1 = second.step (_mm_loadh_pd (_mm_load_sd (l1 + k), r1 + k), t);
-                _mm_store_sd (l0 + k, y0);
-                _mm_storeh_pd (r0 + k, y0);
-                _mm_store_sd (l1 + k, y1);
-                _mm_storeh_pd (r1 + k, y1);
+                const __m128d y0 = first.step (_mm_loadh_pd (_mm_load_sd (x[0] + k), x[1] + k), t);
+                const __m128d y1 = second.step (_mm_loadh_pd (_mm_load_sd (x[2] + k), x[3] + k), t);
+                _mm_store_sd (x[0] + k, y0);
+                _mm_storeh_pd (x[1] + k, y0);
+                _mm_store_sd (x[2] + k, y1);
+                _mm_storeh_pd (x[3] + k, y1);
+                hook (k);
             }
             first.store (*this);
             second.store (*this);
+            return;
         }
-        for (; i < N; ++i)
+#endif
+        for (int k = 0; k < n; ++k)
         {
-            Lanes lanes (*this, i, 0, i, 1);
+            for (size_t i = 0; i < N; ++i)
+                processOne (i, 0, x[i][k], tone[k]);
+            hook (k);
+        }
+    }
+
+    // n samples of every stage on both channels: x[i][c] is stage i's
+    // signal on channel c, in place; hook as above.
+    template <class Hook>
+    void run (double* const (&x)[N][2], int n, const double* tone, Hook&& hook) noexcept
+    {
+#if TAVILON_TONEBANK_SSE2
+        if constexpr (N == 4)
+        {
+            // Each stage in one register (left, right), all four in one loop.
+            Lanes lanes[4] { { *this, 0, 0, 0, 1 }, { *this, 1, 0, 1, 1 }, { *this, 2, 0, 2, 1 }, { *this, 3, 0, 3, 1 } };
             for (int k = 0; k < n; ++k)
             {
-                const __m128d y = lanes.step (_mm_loadh_pd (_mm_load_sd (x[i][0] + k), x[i][1] + k), _mm_set1_pd (tone[k]));
-                _mm_store_sd (x[i][0] + k, y);
-                _mm_storeh_pd (x[i][1] + k, y);
+                const __m128d t = _mm_set1_pd (tone[k]);
+                for (size_t i = 0; i < 4; ++i)
+                {
+                    const __m128d y = lanes[i].step (_mm_loadh_pd (_mm_load_sd (x[i][0] + k), x[i][1] + k), t);
+                    _mm_store_sd (x[i][0] + k, y);
+                    _mm_storeh_pd (x[i][1] + k, y);
+                }
+                hook (k);
             }
-            lanes.store (*this);
+            for (auto& l : lanes)
+                l.store (*this);
+            return;
         }
-#else
-        for (size_t i = 0; i < N; ++i)
-            for (int c = 0; c < 2; ++c)
-                for (int k = 0; k < n; ++k)
-                    processOne (i, static_cast<size_t> (c), x[i][c][k], tone[k]);
 #endif
+        for (int k = 0; k < n; ++k)
+        {
+            for (size_t i = 0; i < N; ++i)
+                for (size_t c = 0; c < 2; ++c)
+                    processOne (i, c, x[i][c][k], tone[k]);
+            hook (k);
+        }
     }
 
 private:

@@ -534,16 +534,19 @@ void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
     WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n);
 
     // Shimmer: the input plus its octave-up copy, then the diffusers.
+    // The shifter's feedback into its buffer runs later, in the loop of the
+    // tank filters.
     auto& u = sc.diffused;
-    for (size_t c = 0; c < C; ++c)
-        std::copy (sc.input[c], sc.input[c] + n, u[c]);
     if constexpr (C == 1)
-        pitchShifter.processRun (u[0], n);
+        pitchShifter.readRun (n);
     else
-        pitchShifter.processRun (u[0], u[1], n);
+        pitchShifter.readRunStereo (n);
     for (size_t c = 0; c < C; ++c)
+    {
+        const double* const shifted = pitchShifter.runOutput (static_cast<int> (c));
         for (int k = 0; k < n; ++k)
-            u[c][k] += sc.input[c][k];
+            u[c][k] = shifted[k] + sc.input[c][k];
+    }
 
     for (auto& allpass : diffusers)
     {
@@ -599,13 +602,22 @@ void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
     }
 
     if constexpr (C == 1)
-        tankFilters.run ({ sc.stage[0][0], sc.stage[1][0], sc.stage[2][0], sc.stage[3][0] }, n, sc.tone);
+    {
+        DopplerPitchShifter::Feedback feedback (pitchShifter, sc.input[0]);
+        tankFilters.run ({ sc.stage[0][0], sc.stage[1][0], sc.stage[2][0], sc.stage[3][0] }, n, sc.tone,
+                         [&feedback] (int k) { feedback.step (k); });
+        feedback.finish (n);
+    }
     else
+    {
+        DopplerPitchShifter::StereoFeedback feedback (pitchShifter, sc.input[0], sc.input[1]);
         tankFilters.run ({ { sc.stage[0][0], sc.stage[0][1] },
                            { sc.stage[1][0], sc.stage[1][1] },
                            { sc.stage[2][0], sc.stage[2][1] },
                            { sc.stage[3][0], sc.stage[3][1] } },
-                         n, sc.tone);
+                         n, sc.tone, [&feedback] (int k) { feedback.step (k); });
+        feedback.finish (n);
+    }
 
     // Wet sums: each line's tap as the line will hold it after each sample,
     // then the lines take the stage outputs.
