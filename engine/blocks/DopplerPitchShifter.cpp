@@ -181,131 +181,83 @@ void DopplerPitchShifter::resetCoeffs()
     return w;
 }
 
-void DopplerPitchShifter::stretchReads (int n) noexcept
+// One tap over the stretch, on C channels: its offset, sweep position and
+// window as tapAt and advanceTaps step them, and its windowed reads. Tap 0
+// writes the output, tap 1 adds its part (a + b equals b + a exactly).
+// Within a stretch every position p lies at least two slots above 0
+// (longestStretch), so floor(p) is its truncation.
+template <int C>
+void DopplerPitchShifter::tapRun (int t, int n) noexcept
 {
-    // Each tap on its own over the stretch: its offset, sweep position and
-    // window as tapAt and advanceTaps step them. Within a stretch every
-    // position p lies at least two slots above 0 (longestStretch), so floor(p)
-    // is its truncation.
+    // Settings in locals: the output stores could otherwise alias them.
     const int mask = bufferSize - 1;
+    const int w0 = writeIndex;
     const double base = static_cast<double> (bufferSize);
+    const double delayed = delaySamples;
+    const double step = tapStep;
+    const double length = windowLength;
+    const int capacity = windowCapacity;
+    const int startPosition = sweepStartsAtW ? 0 : -1;
+    const int otherStartPosition = sweepStartsAtW ? -1 : 0;
     const double* const table = window.get();
-    for (int t = 0; t < 2; ++t)
+    const double* const buffer[2] { left.get(), right.get() };
+    double* const out[2] { stretchOut[0], stretchOut[1] };
+    int filled = windowFilled;
+    double offset = tapOffset[static_cast<size_t> (t)];
+    int position = sweepPosition[t];
+    for (int k = 0; k < n; ++k)
     {
-        double offset = tapOffset[static_cast<size_t> (t)];
-        int position = sweepPosition[t];
-        int* const slot = reads.slot[t];
-        int* const next = reads.next[t];
-        double* const fraction = reads.fraction[t];
-        double* const weight = reads.weight[t];
-        for (int k = 0; k < n; ++k)
+        const int w = (w0 + k + 1) & mask;
+        const double p = static_cast<double> (w) - delayed - offset + base;
+        const int i = static_cast<int> (p);
+        const double f = p - static_cast<double> (i);
+        double weight;
+        if (position >= 0 && position < filled)
         {
-            const int w = (writeIndex + k + 1) & mask;
-            const double p = static_cast<double> (w) - delaySamples - offset + base;
-            const int i = static_cast<int> (p);
-            slot[k] = i & mask;
-            next[k] = (i + 1) & mask;
-            fraction[k] = p - static_cast<double> (i);
-            weight[k] = position >= 0 && position < windowFilled ? table[position] : windowOffTable (offset, position);
-
-            offset += tapStep;
-            if (offset < 0.0)
-            {
-                offset = windowLength;
-                position = sweepStartsAtW ? 0 : -1;
-            }
-            else if (offset >= windowLength)
-            {
-                offset = 0.0;
-                position = sweepStartsAtW ? -1 : 0;
-            }
-            else if (position >= 0)
-            {
-                position = position + 1 < windowCapacity ? position + 1 : -1;
-            }
+            weight = table[position];
         }
-        tapOffset[static_cast<size_t> (t)] = offset;
-        sweepPosition[t] = position;
+        else
+        {
+            weight = windowOffTable (offset, position);
+            filled = windowFilled;
+        }
+        const int slot = i & mask, next = (i + 1) & mask;
+        for (int c = 0; c < C; ++c)
+        {
+            const double y = weight * ((1.0 - f) * buffer[c][slot] + f * buffer[c][next]);
+            out[c][k] = t == 0 ? y : out[c][k] + y;
+        }
+
+        offset += step;
+        if (offset < 0.0)
+        {
+            offset = length;
+            position = startPosition;
+        }
+        else if (offset >= length)
+        {
+            offset = 0.0;
+            position = otherStartPosition;
+        }
+        else if (position >= 0)
+        {
+            position = position + 1 < capacity ? position + 1 : -1;
+        }
     }
+    tapOffset[static_cast<size_t> (t)] = offset;
+    sweepPosition[t] = position;
 }
 
 void DopplerPitchShifter::readRun (int n) noexcept
 {
-    stretchReads (n);
-
-    // The taps' output, from slots written before the stretch.
-    const double* const reading = left.get();
-    double* const out = stretchOut[0];
-    int k = 0;
-#if TAVILON_SHIFTER_SSE2
-    const __m128d one = _mm_set1_pd (1.0);
-    const auto gather = [reading] (const int* slot, int j)
-    { return _mm_loadh_pd (_mm_load_sd (reading + slot[j]), reading + slot[j + 1]); };
-    for (; k + 2 <= n; k += 2)
-    {
-        __m128d y[2];
-        for (int t = 0; t < 2; ++t)
-        {
-            const __m128d f = _mm_loadu_pd (reads.fraction[t] + k);
-            const __m128d r = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), gather (reads.slot[t], k)),
-                                          _mm_mul_pd (f, gather (reads.next[t], k)));
-            y[t] = _mm_mul_pd (_mm_loadu_pd (reads.weight[t] + k), r);
-        }
-        _mm_storeu_pd (out + k, _mm_add_pd (y[0], y[1]));
-    }
-#endif
-    for (; k < n; ++k)
-    {
-        double y[2];
-        for (int t = 0; t < 2; ++t)
-        {
-            const double f = reads.fraction[t][k];
-            y[t] = reads.weight[t][k] * ((1.0 - f) * reading[reads.slot[t][k]] + f * reading[reads.next[t][k]]);
-        }
-        out[k] = y[0] + y[1];
-    }
+    tapRun<1> (0, n);
+    tapRun<1> (1, n);
 }
 
 void DopplerPitchShifter::readRunStereo (int n) noexcept
 {
-    stretchReads (n);
-
-    const double* const bufferLeft = left.get();
-    const double* const bufferRight = right.get();
-#if TAVILON_SHIFTER_SSE2
-    // Left and right side by side: the same taps and weights.
-    const __m128d one = _mm_set1_pd (1.0);
-    for (int k = 0; k < n; ++k)
-    {
-        __m128d y[2];
-        for (int t = 0; t < 2; ++t)
-        {
-            const int i = reads.slot[t][k], j = reads.next[t][k];
-            const __m128d f = _mm_set1_pd (reads.fraction[t][k]);
-            const __m128d a = _mm_loadh_pd (_mm_load_sd (bufferLeft + i), bufferRight + i);
-            const __m128d b = _mm_loadh_pd (_mm_load_sd (bufferLeft + j), bufferRight + j);
-            y[t] = _mm_mul_pd (_mm_set1_pd (reads.weight[t][k]), _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b)));
-        }
-        const __m128d o = _mm_add_pd (y[0], y[1]);
-        _mm_store_sd (stretchOut[0] + k, o);
-        _mm_storeh_pd (stretchOut[1] + k, o);
-    }
-#else
-    for (int k = 0; k < n; ++k)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            const double* const buffer = c == 0 ? bufferLeft : bufferRight;
-            double y[2];
-            for (int t = 0; t < 2; ++t)
-            {
-                const double f = reads.fraction[t][k];
-                y[t] = reads.weight[t][k] * ((1.0 - f) * buffer[reads.slot[t][k]] + f * buffer[reads.next[t][k]]);
-            }
-            stretchOut[c][k] = y[0] + y[1];
-        }
-    }
-#endif
+    tapRun<2> (0, n);
+    tapRun<2> (1, n);
 }
 
 void DopplerPitchShifter::processRun (double* x, int n) noexcept

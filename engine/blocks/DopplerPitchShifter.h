@@ -381,17 +381,10 @@ private:
 
     int stretchLimit = 0;
 
-    // Working memory of one stretch: each tap's slots, fractions and weights.
-    struct StretchReads
-    {
-        int slot[2][maxStretch];
-        int next[2][maxStretch];
-        double fraction[2][maxStretch];
-        double weight[2][maxStretch];
-    };
-    StretchReads reads;
+    // The output of one stretch, per channel.
     double stretchOut[2][maxStretch];
 
-    void stretchReads (int n) noexcept;
+    template <int C>
+    void tapRun (int t, int n) noexcept;
     double windowOffTable (double offset, int k) noexcept;
 };
