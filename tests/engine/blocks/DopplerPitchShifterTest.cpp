@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -330,4 +331,72 @@ TEST (DopplerPitchShifter, SilentTailEndsInExactZeros)
     }
     EXPECT_EQ (subnormals, 0);
     EXPECT_GE (silentRun, size_t { 40000 });
+}
+
+// The stretch form equals one process call at a time, bit for bit, on one
+// channel and on two: through the first sweeps (while the window table
+// fills), across tap restarts, after a recalculation that restarts the taps,
+// with and without feedback, shifts up and down, at several rates; stretches
+// of irregular length up to the longest allowed.
+TEST (DopplerPitchShifter, StretchFormEqualsOneCallAtATime)
+{
+    const struct { float fs; Settings s; } cases[] {
+        { 44100.0f, { 12.0f, 0.5f, 0.075f, 0.25f } },
+        { 8000.0f, { 12.0f, 0.5f, 0.075f, 0.25f } },
+        { 96000.0f, { -7.0f, 0.3f, 0.05f, 0.5f } },
+        { 22050.0f, { 5.0f, 0.5f, 0.02f, 0.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fs);
+        auto reference = makeShifter (c.fs, c.s);
+        auto stretched = makeShifter (c.fs, c.s);
+        ASSERT_GT (stretched->longestStretch(), 0);
+
+        const size_t length = static_cast<size_t> (c.fs * 1.5f);
+        const std::vector<double> inLeft = noise (length, 11), inRight = noise (length, 12);
+        std::vector<double> refLeft = inLeft, refRight = inRight, outLeft = inLeft, outRight = inRight;
+
+        const int lengths[] { 1, 128, 7, 64, 33, 128, 2, 100 };
+        size_t k = 0;
+        for (int step = 0; k < length; ++step)
+        {
+            if (k >= length / 2 && k < length / 2 + 128) // a recalculation half-way
+            {
+                reference->calc();
+                stretched->calc();
+            }
+            const size_t n = std::min ({ length - k, static_cast<size_t> (lengths[step % 8]),
+                                         static_cast<size_t> (stretched->longestStretch()) });
+            for (size_t j = k; j < k + n; ++j)
+                reference->process (refLeft[j], refRight[j]);
+            stretched->processRun (outLeft.data() + k, outRight.data() + k, static_cast<int> (n));
+            k += n;
+        }
+        ASSERT_EQ (0, std::memcmp (refLeft.data(), outLeft.data(), length * sizeof (double)));
+        ASSERT_EQ (0, std::memcmp (refRight.data(), outRight.data(), length * sizeof (double)));
+
+        // One channel.
+        auto monoReference = makeShifter (c.fs, c.s);
+        auto monoStretched = makeShifter (c.fs, c.s);
+        std::vector<double> ref = inLeft, out = inLeft;
+        for (size_t j = 0; j < length; ++j)
+            monoReference->process (ref[j]);
+        for (size_t j = 0, step = 0; j < length; ++step)
+        {
+            const size_t n = std::min ({ length - j, static_cast<size_t> (lengths[step % 8]),
+                                         static_cast<size_t> (monoStretched->longestStretch()) });
+            monoStretched->processRun (out.data() + j, static_cast<int> (n));
+            j += n;
+        }
+        ASSERT_EQ (0, std::memcmp (ref.data(), out.data(), length * sizeof (double)));
+    }
+}
+
+// A delay shorter than a stretch allows none: the owner falls back to
+// single calls.
+TEST (DopplerPitchShifter, NoStretchWhenTheDelayIsTooShort)
+{
+    EXPECT_EQ (makeShifter (44100.0f, { 12.0f, 0.5f, 0.0f, 0.25f })->longestStretch(), 0);
+    EXPECT_EQ (makeShifter (44100.0f, { 12.0f, 0.5f, 0.075f, 0.25f })->longestStretch(), DopplerPitchShifter::maxStretch);
 }
