@@ -472,8 +472,13 @@ void RoomReverb::subBlockControls (int n)
 {
     // Each oscillator and the smoothing have their own state, so each can run
     // over the whole sub-block in turn.
-    for (int k = 0; k < n; ++k)
-        scratch.tone[k] = nextSmoothedTone();
+    // Once the smoothing has reached its target, (s - t) c + t is t again
+    // for every sample: no need to run the recursion.
+    if (smoothedTone == toneTarget)
+        std::fill (scratch.tone, scratch.tone + n, static_cast<double> (toneTarget));
+    else
+        for (int k = 0; k < n; ++k)
+            scratch.tone[k] = nextSmoothedTone();
     WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3]}, n);
 }
 
