@@ -152,6 +152,10 @@ public:
     double getB0() const noexcept { return b0; }
     double getA1() const noexcept { return a1; }
 
+    // State of channel 0 (left) or 1 (right), for kernels that run several
+    // filters side by side (OnePoleLanes.h).
+    double& state (int channel) noexcept { return channel == 0 ? stateLeft : stateRight; }
+
 private:
     template <bool highPass, bool lowPass>
     static inline void runTwoChannels (OnePole& hp, OnePole& lp, double* x0, double* x1, int n,

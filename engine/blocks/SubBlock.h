@@ -9,8 +9,8 @@
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_SUBBLOCK_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_SUBBLOCK_SSE2 1
 #endif
 
 // Kernels that run a stretch of n samples through one delay block at once,
@@ -32,10 +32,7 @@ constexpr int maxLength = 128;
 
 // The longest stretch a modulated allpass takes: its reads lie up to e + 1
 // slots after the write position.
-inline int longestStretch (ModDelayingAllpassFilterS& block) noexcept
-{
-    return block.memory().length - block.getExcursion() - 2;
-}
+inline int longestStretch (ModDelayingAllpassFilterS& block) noexcept { return block.memory().length - block.getExcursion() - 2; }
 
 inline int longestStretch (DelayingAllpassFilterS& block) noexcept { return block.memory().length; }
 inline int longestStretch (DelayLineS& block) noexcept { return block.memory().length; }
@@ -72,7 +69,16 @@ namespace detail
     // Swaps x with consecutive slots: the line's output replaces its input.
     inline void lineSpan (double* slot, double* x, int n) noexcept
     {
-        for (int k = 0; k < n; ++k)
+        int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+        for (; k + 2 <= n; k += 2)
+        {
+            const __m128d y = _mm_loadu_pd (slot + k);
+            _mm_storeu_pd (slot + k, _mm_loadu_pd (x + k));
+            _mm_storeu_pd (x + k, y);
+        }
+#endif
+        for (; k < n; ++k)
         {
             const double y = slot[k];
             slot[k] = x[k];
@@ -82,8 +88,7 @@ namespace detail
 
     // Calls span (slotPointer, offset, count) for the slots w .. w + n - 1 of a
     // circular buffer of `length` slots, split at most once where it wraps.
-    template <class Span>
-    inline void forSlots (double* buffer, int length, int w, int n, Span&& span)
+    template <class Span> inline void forSlots (double* buffer, int length, int w, int n, Span&& span)
     {
         const int first = std::min (n, length - w);
         span (buffer + w, 0, first);
@@ -217,6 +222,102 @@ inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const
     }
 }
 
+// The feed into a modulated allpass, formed in the same pass: x = feed gain + in
+// (gain[0] for every sample), or with perSampleGain x = gain[k] feed + in,
+// then the allpass as modulatedAllpass() runs it; the result goes to out
+// (which may be feed). Channel c, n <= longestStretch (block).
+template <bool perSampleGain>
+inline void fedModulatedAllpass (ModDelayingAllpassFilterS& block, const double* feed, const double* in, const double* gain, double* out,
+                                 const ModulatedReads& reads, int n, int c) noexcept
+{
+    DelayBuffer& d = block.memory();
+    double* const buffer = d.channel (c);
+    const double g = block.getFeedback();
+    int w = d.writeIndex;
+    int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+    const __m128d gv = _mm_set1_pd (g);
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d tiny = _mm_set1_pd (1.0e-30);
+    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const __m128d fixedGain = _mm_set1_pd (gain[0]);
+    for (; k + 2 <= n; k += 2)
+    {
+        const __m128d x = perSampleGain ? _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (gain + k), _mm_loadu_pd (feed + k)), _mm_loadu_pd (in + k))
+                                        : _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (feed + k), fixedGain), _mm_loadu_pd (in + k));
+        const __m128d f = _mm_loadu_pd (reads.fraction + k);
+        const __m128d a = _mm_loadh_pd (_mm_load_sd (buffer + reads.slot[k]), buffer + reads.slot[k + 1]);
+        const __m128d b = _mm_loadh_pd (_mm_load_sd (buffer + reads.next[k]), buffer + reads.next[k + 1]);
+        const __m128d delayed = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b));
+        __m128d v = _mm_sub_pd (x, _mm_mul_pd (gv, delayed));
+        v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+        _mm_store_sd (buffer + w, v);
+        if (++w >= d.length)
+            w = 0;
+        _mm_storeh_pd (buffer + w, v);
+        if (++w >= d.length)
+            w = 0;
+        _mm_storeu_pd (out + k, _mm_add_pd (_mm_mul_pd (gv, v), delayed));
+    }
+#endif
+    for (; k < n; ++k)
+    {
+        const double x = perSampleGain ? gain[k] * feed[k] + in[k] : feed[k] * gain[0] + in[k];
+        const double f = reads.fraction[k];
+        const double delayed = (1.0 - f) * buffer[reads.slot[k]] + f * buffer[reads.next[k]];
+        const double v = flushTinyToZero (x - g * delayed);
+        buffer[w] = v;
+        out[k] = g * v + delayed;
+        if (++w >= d.length)
+            w = 0;
+    }
+}
+
+// The same on both channels at once (two copies of a graph that share the
+// modulation): per sample, the left and right values side by side in one
+// SSE2 register, both reading at the same positions.
+template <bool perSampleGain>
+inline void fedModulatedAllpass2 (ModDelayingAllpassFilterS& block, const double* const (&feed)[2], const double* const (&in)[2],
+                                  const double* gain, double* const (&out)[2], const ModulatedReads& reads, int n) noexcept
+{
+#if TAVILON_SUBBLOCK_SSE2
+    DelayBuffer& d = block.memory();
+    double* const left = d.channel (0);
+    double* const right = d.channel (1);
+    const __m128d gv = _mm_set1_pd (block.getFeedback());
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d tiny = _mm_set1_pd (1.0e-30);
+    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    __m128d fixedGain = _mm_set1_pd (gain[0]);
+    int w = d.writeIndex;
+    for (int k = 0; k < n; ++k)
+    {
+        if (perSampleGain)
+            fixedGain = _mm_set1_pd (gain[k]);
+        const __m128d fed = _mm_loadh_pd (_mm_load_sd (feed[0] + k), feed[1] + k);
+        const __m128d x = _mm_add_pd (perSampleGain ? _mm_mul_pd (fixedGain, fed) : _mm_mul_pd (fed, fixedGain),
+                                      _mm_loadh_pd (_mm_load_sd (in[0] + k), in[1] + k));
+        const int i = reads.slot[k], j = reads.next[k];
+        const __m128d f = _mm_set1_pd (reads.fraction[k]);
+        const __m128d a = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
+        const __m128d b = _mm_loadh_pd (_mm_load_sd (left + j), right + j);
+        const __m128d delayed = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b));
+        __m128d v = _mm_sub_pd (x, _mm_mul_pd (gv, delayed));
+        v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+        _mm_store_sd (left + w, v);
+        _mm_storeh_pd (right + w, v);
+        if (++w >= d.length)
+            w = 0;
+        const __m128d y = _mm_add_pd (_mm_mul_pd (gv, v), delayed);
+        _mm_store_sd (out[0] + k, y);
+        _mm_storeh_pd (out[1] + k, y);
+    }
+#else
+    for (int c = 0; c < 2; ++c)
+        fedModulatedAllpass<perSampleGain> (block, feed[c], in[c], gain, out[c], reads, n, c);
+#endif
+}
+
 // Delay line, channel c, n <= length: x becomes what the line returns.
 inline void line (DelayLineS& block, double* x, int n, int c) noexcept
 {
@@ -229,7 +330,8 @@ inline void line (DelayLineS& block, double* x, int n, int c) noexcept
 inline void store (DelayLineS& block, const double* x, int n, int c) noexcept
 {
     DelayBuffer& d = block.memory();
-    detail::forSlots (d.channel (c), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count)
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n,
+                      [&] (double* slot, int offset, int count)
                       { std::memcpy (slot, x + offset, static_cast<size_t> (count) * sizeof (double)); });
 }
 
@@ -238,7 +340,8 @@ inline void store (DelayLineS& block, const double* x, int n, int c) noexcept
 inline void output (DelayLineS& block, double* out, int n, int c) noexcept
 {
     DelayBuffer& d = block.memory();
-    detail::forSlots (d.channel (c), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count)
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n,
+                      [&] (double* slot, int offset, int count)
                       { std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double)); });
 }
 
@@ -259,7 +362,8 @@ inline void tap (DelayLineS& block, const double* in, int k, double* out, int n,
         int w = d.writeIndex - k + 1;
         if (w < 0)
             w += d.length;
-        detail::forSlots (d.channel (c), d.length, w, fromMemory, [&] (double* slot, int offset, int count)
+        detail::forSlots (d.channel (c), d.length, w, fromMemory,
+                          [&] (double* slot, int offset, int count)
                           { std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double)); });
     }
     if (fromMemory < n)
@@ -268,9 +372,5 @@ inline void tap (DelayLineS& block, const double* in, int k, double* out, int n,
 }
 
 // Advances the shared write position of a block by n samples.
-template <class Block>
-inline void advance (Block& block, int n) noexcept
-{
-    block.memory().advance (n);
-}
+template <class Block> inline void advance (Block& block, int n) noexcept { block.memory().advance (n); }
 } // namespace SubBlock

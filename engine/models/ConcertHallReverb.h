@@ -63,20 +63,21 @@ private:
     // Sends one sample per channel once round the loop: C = 1 runs the loop on
     // the blocks' left state (mono and wide mode), C = 2 runs the two copies
     // of narrow mode side by side on the blocks' two-channel state.
-    template <size_t C>
-    void runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept;
+    template <size_t C> void runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept;
 
     // Wet sums over the taps, read after the lines have taken this sample.
-    template <size_t C>
-    void leftFormula (double (&wet)[C]) noexcept;
+    template <size_t C> void leftFormula (double (&wet)[C]) noexcept;
     double rightFormula() noexcept;
 
     // Stage-by-stage processing of a sub-block of n <= subBlockLength samples,
     // sample for sample equal to the per-sample loop: C loop copies (C = 1
     // for mono and wide mode, 2 for narrow mode), half A fed from inA, half B
     // from inB; the right formula's taps are read when rightTaps is set.
-    template <int C>
-    void loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept;
+    // The left formula over the taps of channel c gathered for a sub-block,
+    // into scratch.wet[c].
+    void leftFormulaRun (int c, int n) noexcept;
+
+    template <int C> void loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept;
 
     OnePoleV2 highPassA, highPassB;
     OnePoleV2 toneLowpassA, toneLowpassB;
@@ -109,8 +110,8 @@ private:
 
     float smoothedDecay = 0.0f;
     float tone = 0.5f;
-    double loopValue[2] {};   // end of half B on the previous sample, per loop copy
-    int taps[numTaps] {};
+    double loopValue[2]{}; // end of half B on the previous sample, per loop copy
+    int taps[numTaps]{};
     bool delaysSized = false; // the lines have memory only after setSampleRate
 
     // Longest sub-block the current lengths allow (every delay of the loop at
@@ -125,16 +126,17 @@ private:
         double decay[L];
         float lfo[4][L];
         SubBlock::ModulatedReads position;
-        double x[2][L];
-        double u[2][L];
-        double damped[2][L];
-        double feed[2][L];
-        double left[4][2][L];  // left formula's taps, per channel
-        double right[4][L];    // right formula's taps (wide mode)
+        double x[2][2][L];    // signal through half A and half B, per channel
+        double u[2][2][L];    // each half's filtered input, per channel
+        double feed[2][2][L]; // what comes round the loop into each half
+        double lineOut[2][L]; // line 1572 B's output, read ahead
+        double left[4][2][L]; // left formula's taps, per channel
+        double right[4][L];   // right formula's taps (wide mode)
+        double wet[2][L];     // wet sum per output
     };
     Scratch scratch;
 
-    static constexpr ModelParameterInfo parameterTable[] {
-        { "Bypass", 1.0f }, { "", 0.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
+    static constexpr ModelParameterInfo parameterTable[]{
+        {"Bypass", 1.0f}, {"", 0.0f}, {"StereoOn", 0.0f}, {"Reverb", 0.5f}, {"Tone", 0.5f}, {"DryLevel", 0.5f}, {"WetLevel", 0.5f},
     };
 };

@@ -2,6 +2,7 @@
 
 #include "../base/DelayScaling.h"
 #include "../base/ModelMath.h"
+#include "../blocks/OnePoleLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,24 +10,23 @@
 
 namespace
 {
-constexpr ModelParameterInfo roomParameters[] {
-    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
+constexpr ModelParameterInfo roomParameters[]{
+    {"Bypass", 1.0f}, {"StereoOn", 0.0f}, {"Reverb", 0.5f}, {"Tone", 0.5f}, {"DryLevel", 0.5f}, {"WetLevel", 0.5f},
 };
 
 // Base lengths in samples at 44100 Hz.
 constexpr float referenceRate = 44100.0f;
-constexpr int chainABase[] { 156, 223, 332, 548 };
-constexpr int chainBBase[] { 186, 253, 302, 498 };
-constexpr int modAllpassBase[] { 1251, 943, 1282, 1174 };
-constexpr int tankAllpassBase[] { 1551, 1343, 1381, 1382 };
-constexpr int tankLineBase[] { 2859, 3145, 2476, 3568 };
+constexpr int chainABase[]{156, 223, 332, 548};
+constexpr int chainBBase[]{186, 253, 302, 498};
+constexpr int modAllpassBase[]{1251, 943, 1282, 1174};
+constexpr int tankAllpassBase[]{1551, 1343, 1381, 1382};
+constexpr int tankLineBase[]{2859, 3145, 2476, 3568};
 constexpr int earlyLineBase = 3000;
 constexpr int excursionBase = 40;
 
 // Tank taps of the left (0..3) and right (4..7) formula, then early taps of
 // the left (8..11, early line A) and right (12..15, early line B) formula.
-constexpr int tapBase[RoomReverb::numTaps] { 2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016,
-                                             180, 1194, 2567, 2945, 265, 1265, 2265, 2955 };
+constexpr int tapBase[RoomReverb::numTaps]{2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016, 180, 1194, 2567, 2945, 265, 1265, 2265, 2955};
 
 constexpr float chainFeedback = 0.6f;
 constexpr float tankAllpassFeedback = 0.5f;
@@ -46,10 +46,7 @@ constexpr double wetScale = static_cast<double> (0.475f);
 
 } // namespace
 
-RoomReverb::RoomReverb() : ReverbModel ("RoomReverb", roomParameters, 6)
-{
-    constructModel();
-}
+RoomReverb::RoomReverb() : ReverbModel ("RoomReverb", roomParameters, 6) { constructModel(); }
 
 RoomReverb::~RoomReverb() = default;
 
@@ -60,7 +57,7 @@ void RoomReverb::setSampleRate (float fs)
 
     setSharedSampleRate (fs);
 
-    for (auto* filter : { &inputHighPass, &inputLowPass })
+    for (auto* filter : {&inputHighPass, &inputLowPass})
         filter->setSampleRate (fs);
     for (int i = 0; i < numStages; ++i)
     {
@@ -71,8 +68,8 @@ void RoomReverb::setSampleRate (float fs)
         tankLine[i].setSampleRate (fs);
     }
 
-    DelayingAllpassFilterS* const chainA[] { &allpass156, &allpass223, &allpass332, &allpass548 };
-    DelayingAllpassFilterS* const chainB[] { &allpass186, &allpass253, &allpass302, &allpass498 };
+    DelayingAllpassFilterS* const chainA[]{&allpass156, &allpass223, &allpass332, &allpass548};
+    DelayingAllpassFilterS* const chainB[]{&allpass186, &allpass253, &allpass302, &allpass498};
     for (auto* allpass : chainA)
         allpass->setSampleRate (fs);
     for (auto* allpass : chainB)
@@ -111,11 +108,11 @@ void RoomReverb::setSampleRate (float fs)
     int longest = SubBlock::maxLength;
     for (int i = 0; i < 4; ++i)
     {
-        longest = std::min ({ longest, SubBlock::longestStretch (*chainA[i]), SubBlock::longestStretch (*chainB[i]),
-                              SubBlock::longestStretch (modAllpass[i]), SubBlock::longestStretch (tankAllpass[i]),
-                              SubBlock::longestStretch (tankLine[i]) });
+        longest = std::min ({longest, SubBlock::longestStretch (*chainA[i]), SubBlock::longestStretch (*chainB[i]),
+                             SubBlock::longestStretch (modAllpass[i]), SubBlock::longestStretch (tankAllpass[i]),
+                             SubBlock::longestStretch (tankLine[i])});
     }
-    longest = std::min ({ longest, SubBlock::longestStretch (earlyLineA), SubBlock::longestStretch (earlyLineB) });
+    longest = std::min ({longest, SubBlock::longestStretch (earlyLineA), SubBlock::longestStretch (earlyLineB)});
     subBlockLength = longest >= minimumSubBlock ? longest : 0;
 
     blocksSized = true;
@@ -126,7 +123,7 @@ void RoomReverb::resetBuffer()
     inputHighPass.resetBuffer();
     inputLowPass.resetBuffer();
 
-    for (auto* allpass : { &allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498 })
+    for (auto* allpass : {&allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498})
         allpass->resetBuffer();
 
     for (int i = 0; i < numStages; ++i)
@@ -198,7 +195,7 @@ void RoomReverb::forceCalcParams()
     inputHighPass.setFrequency (inputHighPassHz);
     inputLowPass.setFrequency (inputLowPassHz);
 
-    for (auto* allpass : { &allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498 })
+    for (auto* allpass : {&allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498})
         allpass->setFeedback (chainFeedback);
 
     for (int i = 0; i < numStages; ++i)
@@ -267,8 +264,8 @@ inline double RoomReverb::tankStage (int index, double feed, double input, doubl
 
 // The same stage for both channels of the narrow graph, each with its own
 // state; both modulated allpass reads use the one LFO value.
-inline void RoomReverb::tankStage (int index, double& feedLeft, double& feedRight, double inputLeft, double inputRight,
-                                   double g, double s, float m)
+inline void RoomReverb::tankStage (int index, double& feedLeft, double& feedRight, double inputLeft, double inputRight, double g, double s,
+                                   float m)
 {
     double left = feedLeft * g + inputLeft;
     double right = feedRight * g + inputRight;
@@ -295,8 +292,7 @@ inline double RoomReverb::wetSum (DelayLineS& earlyLine, int firstEarlyTap, int 
         tankLine[i].getSample (taps[firstTankTap + i], t[i]);
     }
 
-    return wetScale * (0.8 * e[0] + 0.7 * e[1] + 0.6 * e[2] + 0.5 * e[3]
-                       + 0.8 * t[0] + 0.7 * t[1] + 0.6 * t[2] + 0.5 * t[3]);
+    return wetScale * (0.8 * e[0] + 0.7 * e[1] + 0.6 * e[2] + 0.5 * e[3] + 0.8 * t[0] + 0.7 * t[1] + 0.6 * t[2] + 0.5 * t[3]);
 }
 
 // The left formula on both channels of the narrow graph.
@@ -309,15 +305,13 @@ inline void RoomReverb::wetSum (double& left, double& right)
         tankLine[i].getSample (taps[i], tL[i], tR[i]);
     }
 
-    left = wetScale * (0.8 * eL[0] + 0.7 * eL[1] + 0.6 * eL[2] + 0.5 * eL[3]
-                       + 0.8 * tL[0] + 0.7 * tL[1] + 0.6 * tL[2] + 0.5 * tL[3]);
-    right = wetScale * (0.8 * eR[0] + 0.7 * eR[1] + 0.6 * eR[2] + 0.5 * eR[3]
-                        + 0.8 * tR[0] + 0.7 * tR[1] + 0.6 * tR[2] + 0.5 * tR[3]);
+    left = wetScale * (0.8 * eL[0] + 0.7 * eL[1] + 0.6 * eL[2] + 0.5 * eL[3] + 0.8 * tL[0] + 0.7 * tL[1] + 0.6 * tL[2] + 0.5 * tL[3]);
+    right = wetScale * (0.8 * eR[0] + 0.7 * eR[1] + 0.6 * eR[2] + 0.5 * eR[3] + 0.8 * tR[0] + 0.7 * tR[1] + 0.6 * tR[2] + 0.5 * tR[3]);
 }
 
 void RoomReverb::processReverb (float* buffer, int numSamples)
 {
-    if (! blocksSized)
+    if (!blocksSized)
         return;
 
     const double g = static_cast<double> (decayGain);
@@ -326,7 +320,7 @@ void RoomReverb::processReverb (float* buffer, int numSamples)
     {
         for (int start = 0; start < numSamples; start += subBlockLength)
         {
-            float* const io[1] { buffer + start };
+            float* const io[1]{buffer + start};
             narrowSubBlock<1> (io, std::min (subBlockLength, numSamples - start), g);
         }
         return;
@@ -364,7 +358,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
     const double g = static_cast<double> (decayGain);
     checkStereoModeChange();
 
-    if (! blocksSized)
+    if (!blocksSized)
         return;
 
     if (subBlockLength > 0)
@@ -378,7 +372,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
             }
             else
             {
-                float* const io[2] { left + start, right + start };
+                float* const io[2]{left + start, right + start};
                 narrowSubBlock<2> (io, n, g);
             }
         }
@@ -417,7 +411,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
             allpass302.process (b);
             allpass498.process (b);
 
-            const double stageInput[] { a, b, a, b };
+            const double stageInput[]{a, b, a, b};
             double y = loopLeft;
             for (int i = 0; i < numStages; ++i)
                 y = tankStage (i, y, stageInput[i], g, s, m[i]);
@@ -478,83 +472,115 @@ void RoomReverb::subBlockControls (int n)
 {
     // Each oscillator and the smoothing have their own state, so each can run
     // over the whole sub-block in turn.
-    for (int k = 0; k < n; ++k)
-        scratch.tone[k] = nextSmoothedTone();
-    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
+    // Once the smoothing has reached its target, (s - t) c + t is t again
+    // for every sample: no need to run the recursion.
+    if (smoothedTone == toneTarget)
+        std::fill (scratch.tone, scratch.tone + n, static_cast<double> (toneTarget));
+    else
+        for (int k = 0; k < n; ++k)
+            scratch.tone[k] = nextSmoothedTone();
+    WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3]}, n);
 }
 
 namespace
 {
-template <int C, class Block>
-inline void allpassRun (Block& block, double (&x)[2][SubBlock::maxLength], int n)
+template <int C, class Block> inline void allpassRun (Block& block, double (&x)[2][SubBlock::maxLength], int n)
 {
     for (int c = 0; c < C; ++c)
         SubBlock::allpass (block, x[c], n, c);
     SubBlock::advance (block, n);
 }
 
-// 0.8 e0 + 0.7 e1 + 0.6 e2 + 0.5 e3 + 0.8 t0 + 0.7 t1 + 0.6 t2 + 0.5 t3, scaled,
-// summed in that order.
-inline double wetAt (const double (&e)[4][SubBlock::maxLength], const double (&t)[4][SubBlock::maxLength], int k)
+// wet[k] = scale (0.8 e0 + 0.7 e1 + 0.6 e2 + 0.5 e3 + 0.8 t0 + 0.7 t1 + 0.6 t2
+// + 0.5 t3), summed in that order, two samples at a time.
+inline void wetRun (const double (&e)[4][SubBlock::maxLength], const double (&t)[4][SubBlock::maxLength], double* wet, int n)
 {
-    return wetScale * (0.8 * e[0][k] + 0.7 * e[1][k] + 0.6 * e[2][k] + 0.5 * e[3][k]
-                       + 0.8 * t[0][k] + 0.7 * t[1][k] + 0.6 * t[2][k] + 0.5 * t[3][k]);
+    int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+    const __m128d w[4]{_mm_set1_pd (0.8), _mm_set1_pd (0.7), _mm_set1_pd (0.6), _mm_set1_pd (0.5)};
+    const __m128d scale = _mm_set1_pd (wetScale);
+    for (; k + 2 <= n; k += 2)
+    {
+        __m128d sum = _mm_mul_pd (w[0], _mm_loadu_pd (e[0] + k));
+        for (int i = 1; i < 4; ++i)
+            sum = _mm_add_pd (sum, _mm_mul_pd (w[i], _mm_loadu_pd (e[i] + k)));
+        for (int i = 0; i < 4; ++i)
+            sum = _mm_add_pd (sum, _mm_mul_pd (w[i], _mm_loadu_pd (t[i] + k)));
+        _mm_storeu_pd (wet + k, _mm_mul_pd (scale, sum));
+    }
+#endif
+    for (; k < n; ++k)
+        wet[k] = wetScale * (0.8 * e[0][k] + 0.7 * e[1][k] + 0.6 * e[2][k] + 0.5 * e[3][k] + 0.8 * t[0][k] + 0.7 * t[1][k] + 0.6 * t[2][k] +
+                             0.5 * t[3][k]);
 }
 } // namespace
 
 // The tank over a sub-block on C channels, stage inputs from
 // scratch.stageInput; taps of numFormulas formulas (formula f reads tank tap
 // 4 f + i on line i) into scratch.tank.
-template <int C>
-void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
+//
+// Each stage feeds the next only through its line, whose output over the
+// whole sub-block is already in memory, so the four stages are independent
+// within the sub-block: their inputs are read from the lines first, and their
+// serial filters run side by side in one loop.
+template <int C> void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
 {
     auto& x = scratch.stage;
-    double* const loop[2] { &loopLeft, &loopRight };
+    auto& lineOut = scratch.lineOut;
+    double* const loop[2]{&loopLeft, &loopRight};
 
-    // The first stage takes the last line's output of the sample before.
+    // Stage i + 1 takes line i's output; the first stage takes the last
+    // line's output of the sample before.
+    for (int i = 0; i < numStages; ++i)
+        for (int c = 0; c < C; ++c)
+            SubBlock::output (tankLine[i], lineOut[i][c], n, c);
     for (int c = 0; c < C; ++c)
     {
-        SubBlock::output (tankLine[numStages - 1], scratch.pre[c], n, c);
-        x[c][0] = *loop[c];
-        for (int k = 1; k < n; ++k)
-            x[c][k] = scratch.pre[c][k - 1];
-        *loop[c] = scratch.pre[c][n - 1];
+        const double* last = lineOut[numStages - 1][c];
+        scratch.first[c][0] = *loop[c];
+        std::copy (last, last + n - 1, scratch.first[c] + 1);
+        *loop[c] = last[n - 1];
     }
+
+    const double gain[1]{g};
+    for (int i = 0; i < numStages; ++i)
+    {
+        const double* const feed[2]{i == 0 ? scratch.first[0] : lineOut[i - 1][0], i == 0 ? scratch.first[1] : lineOut[i - 1][1]};
+        SubBlock::readPositions (modAllpass[i], scratch.lfo[i], scratch.position, n);
+        if constexpr (C == 1)
+        {
+            SubBlock::fedModulatedAllpass<false> (modAllpass[i], feed[0], scratch.stageInput[i][0], gain, x[i][0], scratch.position, n, 0);
+        }
+        else
+        {
+            SubBlock::fedModulatedAllpass2<false> (modAllpass[i], feed, {scratch.stageInput[i][0], scratch.stageInput[i][1]}, gain,
+                                                   {x[i][0], x[i][1]}, scratch.position, n);
+        }
+        SubBlock::advance (modAllpass[i], n);
+        allpassRun<C> (tankAllpass[i], x[i], n);
+    }
+
+    // The tank filters, crossfaded back towards their input by the tone.
+    const auto lane = [&] (int i, int c) { return OnePoleLanes::Lane{&tankHighPass[i], &tankLowPass[i], x[i][c], c}; };
+    if constexpr (C == 1)
+        OnePoleLanes::highPassThenLowPass<2> ({lane (0, 0), lane (1, 0), lane (2, 0), lane (3, 0)}, scratch.tone, n);
+    else
+        OnePoleLanes::highPassThenLowPass<4> (
+            {lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1), lane (2, 0), lane (2, 1), lane (3, 0), lane (3, 1)}, scratch.tone, n);
 
     for (int i = 0; i < numStages; ++i)
     {
         for (int c = 0; c < C; ++c)
         {
-            const double* in = scratch.stageInput[i][c];
-            for (int k = 0; k < n; ++k)
-                x[c][k] = x[c][k] * g + in[k];
-        }
-
-        SubBlock::readPositions (modAllpass[i], scratch.lfo[i], scratch.position, n);
-        for (int c = 0; c < C; ++c)
-            SubBlock::modulatedAllpass (modAllpass[i], x[c], scratch.position, n, c);
-        SubBlock::advance (modAllpass[i], n);
-
-        allpassRun<C> (tankAllpass[i], x, n);
-
-        // The tank filters, crossfaded back towards their input by the tone.
-        if constexpr (C == 1)
-            OnePole::processHPThenLPRun (tankHighPass[i], tankLowPass[i], x[0], n, 0, scratch.tone);
-        else
-            OnePole::processHPThenLPRun2 (tankHighPass[i], tankLowPass[i], x[0], x[1], n, scratch.tone);
-
-        for (int c = 0; c < C; ++c)
-        {
             for (int f = 0; f < numFormulas; ++f)
-                SubBlock::tap (tankLine[i], x[c], taps[4 * f + i], scratch.tank[f][c][i], n, c);
-            SubBlock::line (tankLine[i], x[c], n, c);
+                SubBlock::tap (tankLine[i], x[i][c], taps[4 * f + i], scratch.tank[f][c][i], n, c);
+            SubBlock::store (tankLine[i], x[i][c], n, c);
         }
         SubBlock::advance (tankLine[i], n);
     }
 }
 
-template <int C>
-void RoomReverb::narrowSubBlock (float* const* io, int n, double g)
+template <int C> void RoomReverb::narrowSubBlock (float* const* io, int n, double g)
 {
     subBlockControls (n);
     auto& a = scratch.chain;
@@ -584,17 +610,19 @@ void RoomReverb::narrowSubBlock (float* const* io, int n, double g)
             scratch.stageInput[i][c] = a[c];
     tankSubBlock<C> (1, n, g);
 
+    for (int c = 0; c < C; ++c)
+        wetRun (scratch.early[c], scratch.tank[0][c], scratch.wet[c], n);
     for (int k = 0; k < n; ++k)
     {
         if constexpr (C == 1)
         {
             const double x = io[0][k];
-            io[0][k] = static_cast<float> (mix (x, wetAt (scratch.early[0], scratch.tank[0][0], k)));
+            io[0][k] = static_cast<float> (mix (x, scratch.wet[0][k]));
         }
         else
         {
             double outLeft = io[0][k], outRight = io[1][k];
-            mix (outLeft, outRight, wetAt (scratch.early[0], scratch.tank[0][0], k), wetAt (scratch.early[1], scratch.tank[0][1], k));
+            mix (outLeft, outRight, scratch.wet[0][k], scratch.wet[1][k]);
             io[0][k] = static_cast<float> (outLeft);
             io[1][k] = static_cast<float> (outRight);
         }
@@ -616,9 +644,9 @@ void RoomReverb::wideSubBlock (float* left, float* right, int n, double g)
     }
     OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, x[0], x[1], n);
 
-    DelayingAllpassFilterS* const chains[2][4] { { &allpass156, &allpass223, &allpass332, &allpass548 },
-                                                 { &allpass186, &allpass253, &allpass302, &allpass498 } };
-    DelayLineS* const earlyLines[2] { &earlyLineA, &earlyLineB };
+    DelayingAllpassFilterS* const chains[2][4]{{&allpass156, &allpass223, &allpass332, &allpass548},
+                                               {&allpass186, &allpass253, &allpass302, &allpass498}};
+    DelayLineS* const earlyLines[2]{&earlyLineA, &earlyLineB};
     for (int chain = 0; chain < 2; ++chain)
     {
         double* const a = x[chain];
@@ -642,10 +670,12 @@ void RoomReverb::wideSubBlock (float* left, float* right, int n, double g)
         scratch.stageInput[i][0] = x[i % 2];
     tankSubBlock<1> (2, n, g);
 
+    wetRun (scratch.early[0], scratch.tank[0][0], scratch.wet[0], n);
+    wetRun (scratch.early[1], scratch.tank[1][0], scratch.wet[1], n);
     for (int k = 0; k < n; ++k)
     {
         double outLeft = left[k], outRight = right[k];
-        mix (outLeft, outRight, wetAt (scratch.early[0], scratch.tank[0][0], k), wetAt (scratch.early[1], scratch.tank[1][0], k));
+        mix (outLeft, outRight, scratch.wet[0][k], scratch.wet[1][k]);
         left[k] = static_cast<float> (outLeft);
         right[k] = static_cast<float> (outRight);
     }

@@ -51,8 +51,7 @@ public:
 
 private:
     double tankStage (int index, double feed, double input, double g, double s, float m);
-    void tankStage (int index, double& feedLeft, double& feedRight, double inputLeft, double inputRight,
-                    double g, double s, float m);
+    void tankStage (int index, double& feedLeft, double& feedRight, double inputLeft, double inputRight, double g, double s, float m);
     double wetSum (DelayLineS& earlyLine, int firstEarlyTap, int firstTankTap);
     void wetSum (double& left, double& right);
     double nextSmoothedTone() noexcept;
@@ -61,12 +60,10 @@ private:
     // Stage-by-stage processing of a sub-block of n <= subBlockLength samples,
     // sample for sample equal to the per-sample graph: the narrow graph on C
     // channels (C = 1 is the mono routine), and the wide graph.
-    template <int C>
-    void narrowSubBlock (float* const* io, int n, double g);
+    template <int C> void narrowSubBlock (float* const* io, int n, double g);
     void wideSubBlock (float* left, float* right, int n, double g);
     void subBlockControls (int n);
-    template <int C>
-    void tankSubBlock (int numFormulas, int n, double g);
+    template <int C> void tankSubBlock (int numFormulas, int n, double g);
 
     // Input path.
     OnePoleV2 inputHighPass, inputLowPass;
@@ -97,7 +94,7 @@ private:
 
     float smoothedTone = 0.0f;
     float toneTarget = 0.0f;
-    int taps[numTaps] {};
+    int taps[numTaps]{};
 
     // The last tank stage's output of the previous sample, per channel; the
     // right one is used in narrow mode only.
@@ -119,11 +116,13 @@ private:
         double tone[L];
         float lfo[numStages][L];
         SubBlock::ModulatedReads position;
-        double chain[2][L];      // chain A (or the two channels) and chain B
-        double stage[2][L];      // signal through the tank, per channel
-        double pre[2][L];        // the last line's output, read ahead
-        double early[2][4][L];   // early taps, per formula (or channel)
-        double tank[2][2][4][L]; // tank taps, per formula, channel and stage
+        double chain[2][L];              // chain A (or the two channels) and chain B
+        double stage[numStages][2][L];   // signal through each tank stage, per channel
+        double lineOut[numStages][2][L]; // each tank line's output, read ahead
+        double first[2][L];              // the first stage's feed
+        double wet[2][L];                // wet sum per output
+        double early[2][4][L];           // early taps, per formula (or channel)
+        double tank[2][2][4][L];         // tank taps, per formula, channel and stage
         const double* stageInput[numStages][2];
     };
     Scratch scratch;
