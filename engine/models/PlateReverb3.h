@@ -9,6 +9,7 @@
 #include "../blocks/DelayingAllpassFilterS.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/OnePoleV2.h"
+#include "../blocks/PairedChirpCascade.h"
 #include "../blocks/SubBlock.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
@@ -44,6 +45,10 @@ public:
     static constexpr int numStages = 4;
     static constexpr int numTaps = 8;
 
+    // The 100-section chirp cascade of ChirpHighDS, in the form that runs
+    // blocks of calls two to an SSE2 register on one channel too.
+    using DispersionCascade = PairedChirpCascade<ChirpHighDS::maxSections>;
+
     PlateReverb3();
     ~PlateReverb3() override;
 
@@ -74,7 +79,7 @@ public:
     int getTap (int i) const noexcept { return taps[static_cast<size_t> (i)]; }
     int getChirpStretch() const noexcept { return chirpStretch; }
     int getChirpMask() const noexcept { return chirpMask; }
-    const ChirpHighDS& getDispersionCascade() const noexcept { return dispersion; }
+    const DispersionCascade& getDispersionCascade() const noexcept { return dispersion; }
     const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
 private:
@@ -136,7 +141,7 @@ private:
     WavetableSineOsc lfo4;
 
     // Dispersion of the band below 10 kHz, and the band above it.
-    ChirpHighDS dispersion;
+    DispersionCascade dispersion;
     CrossLow10k bandLowpass1, bandLowpass2;
     CrossHigh10k bandHighPass1, bandHighPass2;
     ChirpFractionalDelay highBandDelay;
