@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -254,6 +255,80 @@ private:
         }
     }
 
+    // The wavefront's start when m > L: at step T lane T enters section 0 and
+    // the lanes before it are inside sections 1 .. m-1. The lane loop is
+    // unrolled, so each lane's formula is known at compile time.
+    template <int L, int T, class Channels>
+    inline void startStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const V a = Channels::splat (coefficient);
+        lanes.rowBefore = lanes.row;
+        lanes.row = io.load (T, p0 ^ 1u);
+#pragma GCC unroll 8
+        for (int i = T; i >= 0; --i)
+        {
+            const V pk = i == 0 ? lanes.row : lanes.cur[i > 0 ? i - 1 : 0];
+            const V pkBefore = i == 0 ? lanes.rowBefore : lanes.prev[i > 0 ? i - 1 : 0];
+            const V v = i == T ? Channels::sub (io.input (i), Channels::mul (a, pk))
+                               : Channels::add (Channels::mul (Channels::sub (lanes.cur[i], pk), a), pkBefore);
+            lanes.prev[i] = lanes.cur[i];
+            lanes.cur[i] = v;
+            if (i >= L - 2)
+                io.store (T - i, p0 ^ (static_cast<unsigned> (i) & 1u), v);
+        }
+    }
+
+    // The wavefront's end when m > L, step m + D: lane D leaves section m
+    // (the call's output), the lanes after it are inside sections 1 .. m-1,
+    // the lanes before it are done.
+    template <int L, int D, class Channels> inline void endStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const V a = Channels::splat (coefficient);
+        const int m = sections;
+        lanes.rowBefore = lanes.row;
+        lanes.row = Channels::splat (0.0);
+#pragma GCC unroll 8
+        for (int i = L - 1; i >= D; --i)
+        {
+            const V pkBefore = i == 0 ? lanes.rowBefore : lanes.prev[i > 0 ? i - 1 : 0];
+            V v;
+            if (i == D)
+            {
+                v = Channels::add (Channels::mul (a, lanes.cur[i]), pkBefore);
+                io.output (i, v);
+            }
+            else
+            {
+                v = Channels::add (Channels::mul (Channels::sub (lanes.cur[i], lanes.cur[i > 0 ? i - 1 : 0]), a), pkBefore);
+            }
+            lanes.prev[i] = lanes.cur[i];
+            lanes.cur[i] = v;
+            if (i >= L - 2)
+                io.store (m + D - i, p0 ^ (static_cast<unsigned> (i) & 1u), v);
+        }
+    }
+
+    template <int L, class Channels, size_t... T>
+    inline void startSteps (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0, std::index_sequence<T...>) const noexcept
+    {
+        (startStep<L, static_cast<int> (T)> (io, lanes, p0), ...);
+    }
+
+    template <int L, class Channels, size_t... D>
+    inline void endSteps (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0, std::index_sequence<D...>) const noexcept
+    {
+        (endStep<L, static_cast<int> (D)> (io, lanes, p0), ...);
+    }
+
+    template <int L, class Channels> static void clearLanes (Lanes<L, Channels>& lanes) noexcept
+    {
+        for (int i = 0; i < L; ++i)
+            lanes.cur[i] = lanes.prev[i] = Channels::splat (0.0);
+        lanes.row = lanes.rowBefore = Channels::splat (0.0);
+    }
+
     // L consecutive calls, the first on slot p0.
     template <int L, class Channels> inline void runLanes (const Channels& io, unsigned p0) const noexcept
     {
@@ -263,15 +338,18 @@ private:
         const int m = sections;
 
         Lanes<L, Channels> lanes;
-        for (int i = 0; i < L; ++i)
-            lanes.cur[i] = lanes.prev[i] = Channels::splat (0.0);
-        lanes.row = lanes.rowBefore = Channels::splat (0.0);
+        clearLanes (lanes);
 
-        int t = 0;
-        for (; t < L; ++t)
-            anyStep (io, lanes, t, p0);
+        if (m <= L)
+        {
+            for (int t = 0; t < m + L; ++t)
+                anyStep (io, lanes, t, p0);
+            return;
+        }
+
+        startSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
         // Every lane inside sections 1 .. m-1.
-        for (; t < m; ++t)
+        for (int t = L; t < m; ++t)
         {
             lanes.rowBefore = lanes.row;
             lanes.row = io.load (t, q0);
@@ -289,8 +367,7 @@ private:
             if constexpr (L >= 2)
                 io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), lanes.cur[L - 2]);
         }
-        for (; t < m + L; ++t)
-            anyStep (io, lanes, t, p0);
+        endSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
     }
 
 #if TAVILON_PAIRED_CHIRP_SSE2
@@ -308,56 +385,66 @@ private:
         const int m = sections;
 
         Lanes<L, OneChannel> lanes;
-        for (int i = 0; i < L; ++i)
-            lanes.cur[i] = lanes.prev[i] = 0.0;
-        lanes.row = lanes.rowBefore = 0.0;
+        clearLanes (lanes);
 
-        int t = 0;
-        for (; t < L; ++t)
-            anyStep (io, lanes, t, p0);
-
-        if (t < m)
+        if (m <= L)
         {
-            const __m128d a = _mm_set1_pd (coefficient);
-            __m128d cur[static_cast<size_t> (H)], prev[static_cast<size_t> (H)];
-            for (int j = 0; j < H; ++j)
-            {
-                cur[j] = _mm_setr_pd (lanes.cur[j], lanes.cur[j + H]);
-                prev[j] = _mm_setr_pd (lanes.prev[j], lanes.prev[j + H]);
-            }
-            __m128d row = _mm_set_sd (lanes.row);
-            double* const lastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 1) & 1u)];
-            double* const secondLastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 2) & 1u)];
-            for (; t < m; ++t)
-            {
-                const __m128d rowBefore = row;
-                row = _mm_load_sd (&s[t][q0]);
-                __m128d next[static_cast<size_t> (H)];
-#pragma GCC unroll 8
-                for (int j = H - 1; j >= 1; --j)
-                    next[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
-                next[0] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[0], _mm_unpacklo_pd (row, cur[H - 1])), a),
-                                      _mm_unpacklo_pd (rowBefore, prev[H - 1]));
-                for (int j = 0; j < H; ++j)
-                {
-                    prev[j] = cur[j];
-                    cur[j] = next[j];
-                }
-                _mm_storeh_pd (lastSlot + 2 * (t - (L - 1)), cur[H - 1]);
-                _mm_storeh_pd (secondLastSlot + 2 * (t - (L - 2)), cur[H - 2]);
-            }
-            for (int j = 0; j < H; ++j)
-            {
-                _mm_storel_pd (&lanes.cur[j], cur[j]);
-                _mm_storeh_pd (&lanes.cur[j + H], cur[j]);
-                _mm_storel_pd (&lanes.prev[j], prev[j]);
-                _mm_storeh_pd (&lanes.prev[j + H], prev[j]);
-            }
-            lanes.row = _mm_cvtsd_f64 (row);
+            for (int t = 0; t < m + L; ++t)
+                anyStep (io, lanes, t, p0);
+            return;
         }
 
-        for (; t < m + L; ++t)
-            anyStep (io, lanes, t, p0);
+        startSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+
+        const __m128d a = _mm_set1_pd (coefficient);
+        __m128d x0[static_cast<size_t> (H)], x1[static_cast<size_t> (H)];
+        for (int j = 0; j < H; ++j)
+        {
+            x0[j] = _mm_setr_pd (lanes.cur[j], lanes.cur[j + H]);
+            x1[j] = _mm_setr_pd (lanes.prev[j], lanes.prev[j + H]);
+        }
+        __m128d row = _mm_set_sd (lanes.row);
+        double* const lastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 1) & 1u)];
+        double* const secondLastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 2) & 1u)];
+
+        // One step: the new values replace the ones of two steps ago, so the
+        // two arrays swap their roles from step to step.
+        const auto step = [&] (__m128d (&cur)[static_cast<size_t> (H)], __m128d (&prev)[static_cast<size_t> (H)], int t)
+        {
+            const __m128d rowBefore = row;
+            row = _mm_load_sd (&s[t][q0]);
+            const __m128d lastPrev = prev[H - 1];
+#pragma GCC unroll 8
+            for (int j = H - 1; j >= 1; --j)
+                prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
+            prev[0] =
+                _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[0], _mm_unpacklo_pd (row, cur[H - 1])), a), _mm_unpacklo_pd (rowBefore, lastPrev));
+            _mm_storeh_pd (lastSlot + 2 * (t - (L - 1)), prev[H - 1]);
+            _mm_storeh_pd (secondLastSlot + 2 * (t - (L - 2)), prev[H - 2]);
+        };
+
+        int t = L;
+        for (; t + 2 <= m; t += 2)
+        {
+            step (x0, x1, t);
+            step (x1, x0, t + 1);
+        }
+        const bool odd = t < m;
+        if (odd)
+            step (x0, x1, t);
+
+        const auto* cur = odd ? x1 : x0;
+        const auto* prev = odd ? x0 : x1;
+        for (int j = 0; j < H; ++j)
+        {
+            _mm_storel_pd (&lanes.cur[j], cur[j]);
+            _mm_storeh_pd (&lanes.cur[j + H], cur[j]);
+            _mm_storel_pd (&lanes.prev[j], prev[j]);
+            _mm_storeh_pd (&lanes.prev[j + H], prev[j]);
+        }
+        lanes.row = _mm_cvtsd_f64 (row);
+
+        endSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
     }
 #endif
 
