@@ -23,7 +23,8 @@ struct Filter
     double b0, a1;
 };
 
-template <int Count> inline void run (const Filter (&filters)[Count], const double* w, int n) noexcept
+template <int Count>
+inline void run (const Filter (&filters)[Count], const double* w, int n) noexcept
 {
     int f = 0;
 #if TAVILON_CROSSFADED_LOWPASS_SSE2

@@ -28,7 +28,8 @@
 //   s[0][p] = x - a s[0][q]
 //   s[k][p] = (s[k-1][p] - s[k][q]) a + s[k-1][q]        k = 1 .. M-1
 //   y = s[M][p] = a s[M-1][p] + s[M-1][q]
-template <int MaxSections> class PairedChirpCascade : public ModuleBase
+template <int MaxSections>
+class PairedChirpCascade : public ModuleBase
 {
 public:
     static constexpr int maxSections = MaxSections;
@@ -39,7 +40,7 @@ public:
     // section (or a value that is not a number) counts as one.
     void setM (float m) noexcept
     {
-        if (!(m >= 1.0f))
+        if (! (m >= 1.0f))
             sections = 1;
         else if (m >= static_cast<float> (MaxSections))
             sections = MaxSections;
@@ -93,7 +94,8 @@ private:
     // Groups of up to maxLanes calls; a group ends at latest on the call that
     // flushes (every 64th, the first one included), so that every flush
     // happens after the same call as one call at a time.
-    template <bool Pair> void runCalls (double* left, double* right, int n) noexcept
+    template <bool Pair>
+    void runCalls (double* left, double* right, int n) noexcept
     {
         int i = 0;
         while (i < n)
@@ -102,22 +104,22 @@ private:
             const int count = static_cast<int> (std::min<uint32_t> (
                 std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
             const unsigned p = phaseCounter & 1u;
-            if constexpr (!Pair)
+            if constexpr (! Pair)
             {
 #if TAVILON_PAIRED_CHIRP_SSE2
                 if (count == maxLanes)
                     runPairedLanes<maxLanes> (state[0], left + i, p);
                 else
 #endif
-                    runGroup (OneChannel{state[0], left + i}, count, p);
+                    runGroup (OneChannel { state[0], left + i }, count, p);
             }
             else
             {
 #if TAVILON_PAIRED_CHIRP_SSE2
-                runGroup (TwoChannels{state[0], state[1], left + i, right + i}, count, p);
+                runGroup (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
 #else
-                runGroup (OneChannel{state[0], left + i}, count, p);
-                runGroup (OneChannel{state[1], right + i}, count, p);
+                runGroup (OneChannel { state[0], left + i }, count, p);
+                runGroup (OneChannel { state[1], right + i }, count, p);
 #endif
             }
             if (count == static_cast<int> (callsBeforeFlush + 1u))
@@ -175,34 +177,19 @@ private:
     };
 #endif
 
-    template <class Channels> void runGroup (const Channels& io, int count, unsigned p) const noexcept
+    template <class Channels>
+    void runGroup (const Channels& io, int count, unsigned p) const noexcept
     {
         switch (count)
         {
-        case 1:
-            runLanes<1> (io, p);
-            break;
-        case 2:
-            runLanes<2> (io, p);
-            break;
-        case 3:
-            runLanes<3> (io, p);
-            break;
-        case 4:
-            runLanes<4> (io, p);
-            break;
-        case 5:
-            runLanes<5> (io, p);
-            break;
-        case 6:
-            runLanes<6> (io, p);
-            break;
-        case 7:
-            runLanes<7> (io, p);
-            break;
-        default:
-            runLanes<8> (io, p);
-            break;
+        case 1: runLanes<1> (io, p); break;
+        case 2: runLanes<2> (io, p); break;
+        case 3: runLanes<3> (io, p); break;
+        case 4: runLanes<4> (io, p); break;
+        case 5: runLanes<5> (io, p); break;
+        case 6: runLanes<6> (io, p); break;
+        case 7: runLanes<7> (io, p); break;
+        default: runLanes<8> (io, p); break;
         }
     }
 
@@ -210,7 +197,8 @@ private:
     // section k = t - i at step t; cur[i] is its value of the step before and
     // prev[i] the one before that. row and rowBefore are sections t and t-1
     // of the call before the group, read from the slots q0.
-    template <int L, class Channels> struct Lanes
+    template <int L, class Channels>
+    struct Lanes
     {
         using V = typename Channels::V;
         V cur[static_cast<size_t> (L)], prev[static_cast<size_t> (L)];
@@ -222,7 +210,8 @@ private:
     // sections k and k-1 from the last two steps; lane 0 takes them from the
     // stored slots. Only the last two lanes store their sections: the slots
     // of the earlier calls would be overwritten by the later ones anyway.
-    template <int L, class Channels> inline void anyStep (const Channels& io, Lanes<L, Channels>& lanes, int t, unsigned p0) const noexcept
+    template <int L, class Channels>
+    inline void anyStep (const Channels& io, Lanes<L, Channels>& lanes, int t, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
         const unsigned q0 = p0 ^ 1u;
@@ -282,7 +271,8 @@ private:
     // The wavefront's end when m > L, step m + D: lane D leaves section m
     // (the call's output), the lanes after it are inside sections 1 .. m-1,
     // the lanes before it are done.
-    template <int L, int D, class Channels> inline void endStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
+    template <int L, int D, class Channels>
+    inline void endStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
         const V a = Channels::splat (coefficient);
@@ -322,7 +312,8 @@ private:
         (endStep<L, static_cast<int> (D)> (io, lanes, p0), ...);
     }
 
-    template <int L, class Channels> static void clearLanes (Lanes<L, Channels>& lanes) noexcept
+    template <int L, class Channels>
+    static void clearLanes (Lanes<L, Channels>& lanes) noexcept
     {
         for (int i = 0; i < L; ++i)
             lanes.cur[i] = lanes.prev[i] = Channels::splat (0.0);
@@ -330,7 +321,8 @@ private:
     }
 
     // L consecutive calls, the first on slot p0.
-    template <int L, class Channels> inline void runLanes (const Channels& io, unsigned p0) const noexcept
+    template <int L, class Channels>
+    inline void runLanes (const Channels& io, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
         const unsigned q0 = p0 ^ 1u;
@@ -376,11 +368,12 @@ private:
     // 1 .. m-1) with lanes j and j + L/2 in register j. Register j takes its
     // predecessor values from register j-1; register 0 takes them from the
     // stored slots (low half) and from lane L/2 - 1 (high half).
-    template <int L> inline void runPairedLanes (Slots* s, double* x, unsigned p0) const noexcept
+    template <int L>
+    inline void runPairedLanes (Slots* s, double* x, unsigned p0) const noexcept
     {
         static_assert (L % 2 == 0 && L >= 4, "lanes pair up, and the last two lanes lie in different registers");
         constexpr int H = L / 2;
-        const OneChannel io{s, x};
+        const OneChannel io { s, x };
         const unsigned q0 = p0 ^ 1u;
         const int m = sections;
 
@@ -451,6 +444,6 @@ private:
     int32_t sections = 100;
     double coefficient = 0.6;
     // Per channel: sections 0 .. M-1, then the cascade's output at index M.
-    Slots state[2][static_cast<size_t> (MaxSections) + 1]{};
+    Slots state[2][static_cast<size_t> (MaxSections) + 1] {};
     uint32_t phaseCounter = 0;
 };

@@ -7,27 +7,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
 using namespace GraphPass;
 
-constexpr ModelParameterInfo plateParameters[]{
-    {"Bypass", 1.0f}, {"StereoOn", 0.0f}, {"Reverb", 0.5f}, {"Tone", 0.5f}, {"DryLevel", 0.5f}, {"WetLevel", 0.5f},
+constexpr ModelParameterInfo plateParameters[] {
+    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
 };
 
 // Base lengths in samples at 46000 Hz.
-constexpr std::array<int, PlateReverb3::numDiffusers> diffuserBase{156, 223, 332, 448};
-constexpr std::array<int, PlateReverb3::numStages> modAllpassBase{783, 643, 582, 374};
-constexpr std::array<int, PlateReverb3::numStages> firstTankAllpassBase{1231, 943, 781, 582};
-constexpr std::array<int, PlateReverb3::numStages> secondTankAllpassBase{1451, 1143, 981, 1182};
-constexpr std::array<int, PlateReverb3::numStages> lineBase{1559, 1945, 1676, 2445};
+constexpr std::array<int, PlateReverb3::numDiffusers> diffuserBase { 156, 223, 332, 448 };
+constexpr std::array<int, PlateReverb3::numStages> modAllpassBase { 783, 643, 582, 374 };
+constexpr std::array<int, PlateReverb3::numStages> firstTankAllpassBase { 1231, 943, 781, 582 };
+constexpr std::array<int, PlateReverb3::numStages> secondTankAllpassBase { 1451, 1143, 981, 1182 };
+constexpr std::array<int, PlateReverb3::numStages> lineBase { 1559, 1945, 1676, 2445 };
 constexpr int excursionBase = 35;
 
 // Taps 0..3 of the left formula on lines 1..4, taps 4..7 of the right one.
 // A tap of 0 reads the oldest sample its line holds.
-constexpr std::array<int, PlateReverb3::numTaps> tapBase{0, 334, 293, 1793, 0, 923, 0, 2267};
+constexpr std::array<int, PlateReverb3::numTaps> tapBase { 0, 334, 293, 1793, 0, 923, 0, 2267 };
 
 // Chirp stretch and mask by sample-rate band: below 34050 Hz the cascade
 // still runs on every second sample, unscaled.
@@ -35,7 +34,7 @@ struct ChirpSetting
 {
     int stretch, mask;
 };
-constexpr ChirpSetting chirpByBand[numSampleRateBands]{{1, 1}, {1, 1}, {2, 1}, {2, 1}, {4, 3}, {4, 3}, {8, 7}, {8, 7}};
+constexpr ChirpSetting chirpByBand[numSampleRateBands] { { 1, 1 }, { 1, 1 }, { 2, 1 }, { 2, 1 }, { 4, 3 }, { 4, 3 }, { 8, 7 }, { 8, 7 } };
 
 constexpr float diffuserFeedback = 0.65f;
 constexpr float tankFeedback = 0.6f;
@@ -89,7 +88,7 @@ void PlateReverb3::setSampleRate (float fs)
     lfo4.setSampleRate (fs);
 
     dispersion.setSampleRate (fs);
-    for (auto* filter : std::initializer_list<ModuleBase*>{&bandHighPass1, &bandHighPass2, &bandLowpass1, &bandLowpass2})
+    for (auto* filter : { &bandHighPass1, &bandHighPass2, &bandLowpass1, &bandLowpass2 })
         filter->setSampleRate (fs);
     highBandDelay.setSampleRate (fs);
 
@@ -119,8 +118,8 @@ void PlateReverb3::setSampleRate (float fs)
         longest = std::min (longest, SubBlock::longestStretch (block));
     for (int k = 0; k < numStages; ++k)
     {
-        longest = std::min ({longest, SubBlock::longestStretch (modAllpasses[k]), SubBlock::longestStretch (firstTankAllpasses[k]),
-                             SubBlock::longestStretch (secondTankAllpasses[k]), SubBlock::longestStretch (lines[k])});
+        longest = std::min ({ longest, SubBlock::longestStretch (modAllpasses[k]), SubBlock::longestStretch (firstTankAllpasses[k]),
+                              SubBlock::longestStretch (secondTankAllpasses[k]), SubBlock::longestStretch (lines[k]) });
     }
     subBlockLength = longest >= minimumSubBlock ? longest : 0;
 
@@ -228,7 +227,8 @@ void PlateReverb3::forceCalcParams()
     // current stretch, which setSampleRate has set.
     dispersion.setM (dispersionSections);
     dispersion.setA (dispersionCoefficient);
-    highBandDelay.setFractionalDelay (dispersionSections, static_cast<float> (chirpStretch), dispersionCoefficient, alignmentFrequencyHz);
+    highBandDelay.setFractionalDelay (dispersionSections, static_cast<float> (chirpStretch), dispersionCoefficient,
+                                      alignmentFrequencyHz);
 
     calc();
 }
@@ -245,26 +245,16 @@ void PlateReverb3::setToneValue (float v)
         toneTarget = ModelMath::decayCurve (v);
 }
 
-template <size_t C> void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
+template <size_t C>
+void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
 {
     // The cascade runs on one sample in mask + 1 (zeros in between), both
-    // copies on the same samples. The band filters and the high band's delay
-    // each keep their own state, so their calls interleave freely.
+    // copies on the same samples. The band filters keep their history in
+    // registers over the chunk; they and the high band's delay each have their
+    // own state, so their calls interleave freely.
     int count = 0;
-    for (int i = 0; i < numSamples; ++i)
+    const auto gather = [&] (int i, const double (&low)[C])
     {
-        double low[C], high[C];
-        for (size_t c = 0; c < C; ++c)
-            low[c] = high[c] = chunkInput[c][i];
-        pass<C> (bandLowpass1, low);
-
-        // Band above 10 kHz, aligned with the cascade's delay at 10 kHz.
-        pass<C> (bandHighPass1, high);
-        pass<C> (bandHighPass2, high);
-        pass<C> (highBandDelay, high);
-        for (size_t c = 0; c < C; ++c)
-            highBand[c][i] = high[c];
-
         chirpCounter &= mask;
         if (chirpCounter == 0)
         {
@@ -277,7 +267,74 @@ template <size_t C> void PlateReverb3::runBands (int numSamples, uint32_t mask) 
             chirpIndex[i] = -1;
         }
         ++chirpCounter;
+    };
+
+#if TAVILON_PAIRED_BAND_FILTER_SSE2
+    if constexpr (C == 1)
+    {
+        // The first lowpass and highpass side by side on the same input.
+        PairedBandFilter::Pair split (bandLowpass1, 0, bandHighPass1, 0);
+        PairedBandFilter::Run high2 (bandHighPass2, 0);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d y = split.step (_mm_set1_pd (chunkInput[0][i]));
+            const double low[1] { _mm_cvtsd_f64 (y) };
+            double high = high2.step (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)));
+            highBandDelay.process (high);
+            highBand[0][i] = high;
+            gather (i, low);
+        }
+        split.save();
+        high2.save();
     }
+    else
+    {
+        PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
+        PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
+        PairedBandFilter::Pair high2 (bandHighPass2, 0, bandHighPass2, 1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d x = _mm_setr_pd (chunkInput[0][i], chunkInput[1][i]);
+            const __m128d y = low1.step (x);
+            const __m128d h = high2.step (high1.step (x));
+            double low[C], high[C];
+            _mm_storel_pd (&low[0], y);
+            _mm_storeh_pd (&low[1], y);
+            _mm_storel_pd (&high[0], h);
+            _mm_storeh_pd (&high[1], h);
+            pass<C> (highBandDelay, high);
+            for (size_t c = 0; c < C; ++c)
+                highBand[c][i] = high[c];
+            gather (i, low);
+        }
+        low1.save();
+        high1.save();
+        high2.save();
+    }
+#else
+    PairedBandFilter::Run low1[2] { { bandLowpass1, 0 }, { bandLowpass1, 1 } };
+    PairedBandFilter::Run high1[2] { { bandHighPass1, 0 }, { bandHighPass1, 1 } };
+    PairedBandFilter::Run high2[2] { { bandHighPass2, 0 }, { bandHighPass2, 1 } };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double low[C], high[C];
+        for (size_t c = 0; c < C; ++c)
+        {
+            low[c] = low1[c].step (chunkInput[c][i]);
+            high[c] = high2[c].step (high1[c].step (chunkInput[c][i]));
+        }
+        pass<C> (highBandDelay, high);
+        for (size_t c = 0; c < C; ++c)
+            highBand[c][i] = high[c];
+        gather (i, low);
+    }
+    for (size_t c = 0; c < C; ++c)
+    {
+        low1[c].save();
+        high1[c].save();
+        high2[c].save();
+    }
+#endif
 
     if constexpr (C == 1)
         dispersion.processBlock (chirpValues[0], count);
@@ -285,24 +342,51 @@ template <size_t C> void PlateReverb3::runBands (int numSamples, uint32_t mask) 
         dispersion.processBlock (chirpValues[0], chirpValues[1], count);
 }
 
-template <size_t C> void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
+template <size_t C>
+void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    // Band below 10 kHz: the cascade's output scaled by the stretch, or a
+    // zero, through the second lowpass; plus the band above, high-passed.
+    const auto lowAt = [&] (size_t c, int i)
     {
-        // Band below 10 kHz: the cascade's output scaled by the stretch, or a zero.
         const int j = chirpIndex[i];
-        double low[C];
+        return j >= 0 ? chirpValues[c][j] * stretch : 0.0;
+    };
+    const auto finish = [&] (int i, double (&in)[C])
+    {
         for (size_t c = 0; c < C; ++c)
-            low[c] = j >= 0 ? chirpValues[c][j] * stretch : 0.0;
-        pass<C> (bandLowpass2, low);
-
-        double in[C];
-        for (size_t c = 0; c < C; ++c)
-            in[c] = low[c] + highBand[c][i];
+            in[c] += highBand[c][i];
         passHighPass<C> (inputHighPass, in);
         for (size_t c = 0; c < C; ++c)
             chunkInput[c][i] = in[c];
+    };
+
+#if TAVILON_PAIRED_BAND_FILTER_SSE2
+    if constexpr (C == 2)
+    {
+        PairedBandFilter::Pair low2 (bandLowpass2, 0, bandLowpass2, 1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d y = low2.step (_mm_setr_pd (lowAt (0, i), lowAt (1, i)));
+            double in[C];
+            _mm_storel_pd (&in[0], y);
+            _mm_storeh_pd (&in[1], y);
+            finish (i, in);
+        }
+        low2.save();
+        return;
     }
+#endif
+    PairedBandFilter::Run low2[2] { { bandLowpass2, 0 }, { bandLowpass2, 1 } };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double in[C];
+        for (size_t c = 0; c < C; ++c)
+            in[c] = low2[c].step (lowAt (c, i));
+        finish (i, in);
+    }
+    for (size_t c = 0; c < C; ++c)
+        low2[c].save();
 }
 
 void PlateReverb3::runControls (int n) noexcept
@@ -314,7 +398,7 @@ void PlateReverb3::runControls (int n) noexcept
         smoothedTone = toneTarget + (smoothedTone - toneTarget) * smoothingCoeff;
         scratch.tone[k] = static_cast<double> (smoothedTone);
     }
-    WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3]}, n);
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
 }
 
 inline double PlateReverb3::tankLowpass (int k, int c, double v, double tone) noexcept
@@ -324,7 +408,8 @@ inline double PlateReverb3::tankLowpass (int k, int c, double v, double tone) no
     return s + (v - s) * tone;
 }
 
-template <size_t C> inline void PlateReverb3::runTankSample (int start, int k, int numFormulas, double g) noexcept
+template <size_t C>
+inline void PlateReverb3::runTankSample (int start, int k, int numFormulas, double g) noexcept
 {
     double in[C];
     for (size_t c = 0; c < C; ++c)
@@ -373,7 +458,8 @@ template <size_t C> inline void PlateReverb3::runTankSample (int start, int k, i
 // returns, which was written before the sub-block began: the stages run one
 // after the other over the whole sub-block (SubBlock.h), and their lowpasses,
 // the only sample-serial recursions, all side by side.
-template <size_t C> void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g) noexcept
+template <size_t C>
+void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g) noexcept
 {
     double* in[C];
     for (size_t c = 0; c < C; ++c)
@@ -416,7 +502,7 @@ template <size_t C> void PlateReverb3::runTankSubBlock (int start, int n, int nu
             SubBlock::modulatedAllpass (modAllpasses[s], scratch.stage[s][c], scratch.reads, n, static_cast<int> (c));
         SubBlock::advance (modAllpasses[s], n);
 
-        for (auto* block : {&firstTankAllpasses[s], &secondTankAllpasses[s]})
+        for (auto* block : { &firstTankAllpasses[s], &secondTankAllpasses[s] })
         {
             for (size_t c = 0; c < C; ++c)
                 SubBlock::allpass (*block, scratch.stage[s][c], n, static_cast<int> (c));
@@ -430,8 +516,8 @@ template <size_t C> void PlateReverb3::runTankSubBlock (int start, int n, int nu
     CrossfadedLowpassRuns::Filter filters[numStages * C];
     for (int s = 0; s < numStages; ++s)
         for (size_t c = 0; c < C; ++c)
-            filters[static_cast<size_t> (s) * C + c] = {scratch.stage[s][c], &lowpassState[s][c], tankLowpasses[s].getB0(),
-                                                        tankLowpasses[s].getA1()};
+            filters[static_cast<size_t> (s) * C + c] = { scratch.stage[s][c], &lowpassState[s][c], tankLowpasses[s].getB0(),
+                                                         tankLowpasses[s].getA1() };
     CrossfadedLowpassRuns::run (filters, scratch.tone, n);
 
     for (int s = 0; s < numStages; ++s)
@@ -463,7 +549,8 @@ inline double rightWet (const TapValues& t, int k) noexcept
 }
 } // namespace
 
-template <size_t C, bool Wide> void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) noexcept
+template <size_t C, bool Wide>
+void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) noexcept
 {
     constexpr int numFormulas = Wide ? 2 : 1;
     const int step = subBlockLength > 0 ? subBlockLength : SubBlock::maxLength;
@@ -485,7 +572,7 @@ template <size_t C, bool Wide> void PlateReverb3::runTankAndMix (float* left, fl
         for (int k = 0; k < m; ++k)
         {
             const int i = start + k;
-            if constexpr (C == 1 && !Wide)
+            if constexpr (C == 1 && ! Wide)
             {
                 const double dry = left[i];
                 left[i] = static_cast<float> (mix (dry, leftWet (t, 0, k)));
@@ -503,7 +590,7 @@ template <size_t C, bool Wide> void PlateReverb3::runTankAndMix (float* left, fl
 
 void PlateReverb3::processReverb (float* buffer, int numSamples)
 {
-    if (!blocksSized)
+    if (! blocksSized)
         return;
 
     const double g = static_cast<double> (decayGain);
@@ -529,7 +616,7 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
     const auto mask = static_cast<uint32_t> (chirpMask);
     checkStereoModeChange();
 
-    if (!blocksSized)
+    if (! blocksSized)
         return;
 
     for (int start = 0; start < numSamples; start += chunkSize)

@@ -3,12 +3,11 @@
 #include "../base/ReverbModel.h"
 #include "../blocks/ChirpFractionalDelay.h"
 #include "../blocks/ChirpHighDS.h"
-#include "../blocks/CrossHigh10k.h"
-#include "../blocks/CrossLow10k.h"
 #include "../blocks/DelayLineS.h"
 #include "../blocks/DelayingAllpassFilterS.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/OnePoleV2.h"
+#include "../blocks/PairedBandFilter.h"
 #include "../blocks/PairedChirpCascade.h"
 #include "../blocks/SubBlock.h"
 #include "../blocks/WavetableCosOsc.h"
@@ -94,17 +93,20 @@ private:
     // mode) or C = 2 (both copies of the narrow graph): the band below 10 kHz
     // up to the cascade's input, gathered for the samples the cascade runs
     // on, and the band above 10 kHz; then the cascade on the gathered values.
-    template <size_t C> void runBands (int numSamples, uint32_t mask) noexcept;
+    template <size_t C>
+    void runBands (int numSamples, uint32_t mask) noexcept;
 
     // Second pass: the cascade's output (or a zero) through the second band
     // lowpass, plus the band above, high-passed into chunkInput: the
     // diffusers' input.
-    template <size_t C> void runTankInput (int numSamples, double stretch) noexcept;
+    template <size_t C>
+    void runTankInput (int numSamples, double stretch) noexcept;
 
     // The diffusers, the tank and the mix over a chunk of n samples whose
     // diffuser inputs are in chunkInput: C = 1 for mono (right null) and wide
     // mode, C = 2 for narrow mode.
-    template <size_t C, bool Wide> void runTankAndMix (float* left, float* right, int n, double g) noexcept;
+    template <size_t C, bool Wide>
+    void runTankAndMix (float* left, float* right, int n, double g) noexcept;
 
     // Smoothed tone and LFO values of the next n samples into the scratch.
     void runControls (int n) noexcept;
@@ -112,11 +114,13 @@ private:
     // The diffusers and the tank over samples start .. start + n - 1 of the
     // chunk, n <= subBlockLength, stage by stage; the taps of numFormulas wet
     // formulas (left, then right) into the scratch.
-    template <size_t C> void runTankSubBlock (int start, int n, int numFormulas, double g) noexcept;
+    template <size_t C>
+    void runTankSubBlock (int start, int n, int numFormulas, double g) noexcept;
 
     // The same for sample start + k alone (k: its place in the scratch), when
     // sub-blocks would be too short.
-    template <size_t C> void runTankSample (int start, int k, int numFormulas, double g) noexcept;
+    template <size_t C>
+    void runTankSample (int start, int k, int numFormulas, double g) noexcept;
 
     // Stage k's tank lowpass on channel c's value, crossfaded back to its
     // input by the tone.
@@ -142,8 +146,10 @@ private:
 
     // Dispersion of the band below 10 kHz, and the band above it.
     DispersionCascade dispersion;
-    CrossLow10k bandLowpass1, bandLowpass2;
-    CrossHigh10k bandHighPass1, bandHighPass2;
+    // Order-4 Butterworth lowpasses and highpasses, -3 dB at 10 kHz (the
+    // coefficients of CrossLow10k and CrossHigh10k).
+    PairedBandFilter bandLowpass1 { BandFilterSets::crossLow10k }, bandLowpass2 { BandFilterSets::crossLow10k };
+    PairedBandFilter bandHighPass1 { BandFilterSets::crossHigh10k }, bandHighPass2 { BandFilterSets::crossHigh10k };
     ChirpFractionalDelay highBandDelay;
 
     // The cascade runs where (counter AND mask) is 0, its output scaled by
@@ -155,10 +161,10 @@ private:
     // A chunk's graph inputs per channel (then the diffusers' inputs), the
     // band above 10 kHz, the cascade's inputs and outputs, and per sample the
     // index of its cascade value (-1: a zero-stuffed one).
-    double chunkInput[2][chunkSize]{};
-    double highBand[2][chunkSize]{};
-    double chirpValues[2][chunkSize]{};
-    int chirpIndex[chunkSize]{};
+    double chunkInput[2][chunkSize] {};
+    double highBand[2][chunkSize] {};
+    double chirpValues[2][chunkSize] {};
+    int chirpIndex[chunkSize] {};
 
     // Longest sub-block every delay of the diffusers and the tank allows; 0
     // runs them sample by sample.
@@ -176,19 +182,19 @@ private:
         SubBlock::ModulatedReads reads;
         double tapValues[numTaps][2][SubBlock::maxLength];
     };
-    SubBlockScratch scratch{};
+    SubBlockScratch scratch {};
 
     float smoothedTone = 0.0f;
     float toneTarget = 0.0f;
-    std::array<int, numTaps> taps{};
+    std::array<int, numTaps> taps {};
 
     // The last tank stage's output of the previous sample, per channel; the
     // right one is used in narrow mode only.
-    double loopValue[2]{};
+    double loopValue[2] {};
 
     // The tank lowpasses' states per stage and channel (the filters supply
     // the coefficients), so that the sub-block and per-sample paths share them.
-    double lowpassState[numStages][2]{};
+    double lowpassState[numStages][2] {};
 
     // The lines and allpasses have no memory until the first setSampleRate.
     bool blocksSized = false;

@@ -48,7 +48,7 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
             for (size_t i = 0; i < l.size(); ++i)
                 twoChannels ? reference->process (l[i], r[i]) : reference->process (l[i]);
             twoChannels ? paired->processBlock (l2.data(), r2.data(), n) : paired->processBlock (l2.data(), n);
-            return sameBits (l, l2) && (!twoChannels || sameBits (r, r2));
+            return sameBits (l, l2) && (! twoChannels || sameBits (r, r2));
         };
 
         for (int b = 0; b < 40; ++b)
