@@ -9,8 +9,8 @@
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TAVILON_PAIRED_CHIRP_SSE2 1
+ #include <emmintrin.h>
+ #define TAVILON_PAIRED_CHIRP_SSE2 1
 #endif
 
 // The chirp allpass cascade of ChirpAllpassCascade (M identical first-order
@@ -82,6 +82,16 @@ private:
 
     using Slots = double[2];
 
+    // The sections above M, which no call reaches.
+    void flushTinyStateAbove (Slots* s) const noexcept
+    {
+        for (int k = sections + 1; k <= MaxSections; ++k)
+        {
+            s[k][0] = flushTinyToZero (s[k][0]);
+            s[k][1] = flushTinyToZero (s[k][1]);
+        }
+    }
+
     static void flushTinyState (Slots* s) noexcept
     {
         for (int k = 0; k <= MaxSections; ++k)
@@ -101,27 +111,28 @@ private:
         while (i < n)
         {
             const uint32_t callsBeforeFlush = (0u - phaseCounter) & flushPeriodMask;
+            const unsigned p = phaseCounter & 1u;
+
+            // A group that starts on the flushing call (a block that starts
+            // there) takes it as its first lane, with the flush applied to
+            // what the next lane reads, rather than running it alone: with
+            // three or more calls every slot up to M ends up holding a later
+            // call's values, and only the sections above M remain to flush.
+            if (callsBeforeFlush == 0 && n - i >= 3)
+            {
+                const int count = std::min (n - i, maxLanes);
+                runGroupOf<true, Pair> (left, right, i, count, p);
+                flushTinyStateAbove (state[0]);
+                if constexpr (Pair)
+                    flushTinyStateAbove (state[1]);
+                phaseCounter += static_cast<uint32_t> (count);
+                i += count;
+                continue;
+            }
+
             const int count = static_cast<int> (std::min<uint32_t> (
                 std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
-            const unsigned p = phaseCounter & 1u;
-            if constexpr (! Pair)
-            {
-#if TAVILON_PAIRED_CHIRP_SSE2
-                if (count == maxLanes)
-                    runPairedLanes<maxLanes> (state[0], left + i, p);
-                else
-#endif
-                    runGroup (OneChannel { state[0], left + i }, count, p);
-            }
-            else
-            {
-#if TAVILON_PAIRED_CHIRP_SSE2
-                runGroup (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
-#else
-                runGroup (OneChannel { state[0], left + i }, count, p);
-                runGroup (OneChannel { state[1], right + i }, count, p);
-#endif
-            }
+            runGroupOf<false, Pair> (left, right, i, count, p);
             if (count == static_cast<int> (callsBeforeFlush + 1u))
             {
                 flushTinyState (state[0]);
@@ -130,6 +141,29 @@ private:
             }
             phaseCounter += static_cast<uint32_t> (count);
             i += count;
+        }
+    }
+
+    template <bool FlushFirst, bool Pair>
+    void runGroupOf (double* left, double* right, int i, int count, unsigned p) noexcept
+    {
+        if constexpr (! Pair)
+        {
+#if TAVILON_PAIRED_CHIRP_SSE2
+            if (count == maxLanes)
+                runPairedLanes<FlushFirst, maxLanes> (state[0], left + i, p);
+            else
+#endif
+                runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
+        }
+        else
+        {
+#if TAVILON_PAIRED_CHIRP_SSE2
+            runGroup<FlushFirst> (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
+#else
+            runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
+            runGroup<FlushFirst> (OneChannel { state[1], right + i }, count, p);
+#endif
         }
     }
 
@@ -144,6 +178,7 @@ private:
         static V sub (V u, V v) noexcept { return u - v; }
         static V mul (V u, V v) noexcept { return u * v; }
         static V add (V u, V v) noexcept { return u + v; }
+        static V flush (V v) noexcept { return flushTinyToZero (v); }
         V load (int k, unsigned slot) const noexcept { return s[k][slot]; }
         void store (int k, unsigned slot, V v) const noexcept { s[k][slot] = v; }
         V input (int i) const noexcept { return x[i]; }
@@ -162,6 +197,11 @@ private:
         static V sub (V u, V v) noexcept { return _mm_sub_pd (u, v); }
         static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
         static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
+        static V flush (V v) noexcept
+        {
+            const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+            return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), _mm_set1_pd (1.0e-30)), v);
+        }
         V load (int k, unsigned slot) const noexcept { return _mm_set_pd (r[k][slot], l[k][slot]); }
         void store (int k, unsigned slot, V v) const noexcept
         {
@@ -177,19 +217,19 @@ private:
     };
 #endif
 
-    template <class Channels>
+    template <bool FlushFirst = false, class Channels>
     void runGroup (const Channels& io, int count, unsigned p) const noexcept
     {
         switch (count)
         {
-        case 1: runLanes<1> (io, p); break;
-        case 2: runLanes<2> (io, p); break;
-        case 3: runLanes<3> (io, p); break;
-        case 4: runLanes<4> (io, p); break;
-        case 5: runLanes<5> (io, p); break;
-        case 6: runLanes<6> (io, p); break;
-        case 7: runLanes<7> (io, p); break;
-        default: runLanes<8> (io, p); break;
+        case 1: runLanes<FlushFirst, 1> (io, p); break;
+        case 2: runLanes<FlushFirst, 2> (io, p); break;
+        case 3: runLanes<FlushFirst, 3> (io, p); break;
+        case 4: runLanes<FlushFirst, 4> (io, p); break;
+        case 5: runLanes<FlushFirst, 5> (io, p); break;
+        case 6: runLanes<FlushFirst, 6> (io, p); break;
+        case 7: runLanes<FlushFirst, 7> (io, p); break;
+        default: runLanes<FlushFirst, 8> (io, p); break;
         }
     }
 
@@ -210,7 +250,19 @@ private:
     // sections k and k-1 from the last two steps; lane 0 takes them from the
     // stored slots. Only the last two lanes store their sections: the slots
     // of the earlier calls would be overwritten by the later ones anyway.
-    template <int L, class Channels>
+    // What lane i takes from lane i - 1. When the group's first call flushes
+    // (FlushFirst), lane 1 takes the first call's values as the flush leaves
+    // them, as the next call after a flush reads them from the slots.
+    template <bool FlushFirst, class Channels>
+    static typename Channels::V fromLaneBefore (int i, typename Channels::V v) noexcept
+    {
+        if constexpr (FlushFirst)
+            return i == 1 ? Channels::flush (v) : v;
+        else
+            return v;
+    }
+
+    template <bool FlushFirst, int L, class Channels>
     inline void anyStep (const Channels& io, Lanes<L, Channels>& lanes, int t, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
@@ -225,8 +277,8 @@ private:
             const int k = t - i;
             if (k < 0 || k > m)
                 continue;
-            const V pk = i == 0 ? lanes.row : lanes.cur[i - 1];
-            const V pkBefore = i == 0 ? lanes.rowBefore : lanes.prev[i - 1];
+            const V pk = i == 0 ? lanes.row : fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i - 1]);
+            const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i - 1]);
             V v;
             if (k == 0)
                 v = Channels::sub (io.input (i), Channels::mul (a, pk));
@@ -247,7 +299,7 @@ private:
     // The wavefront's start when m > L: at step T lane T enters section 0 and
     // the lanes before it are inside sections 1 .. m-1. The lane loop is
     // unrolled, so each lane's formula is known at compile time.
-    template <int L, int T, class Channels>
+    template <bool FlushFirst, int L, int T, class Channels>
     inline void startStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
@@ -257,8 +309,8 @@ private:
 #pragma GCC unroll 8
         for (int i = T; i >= 0; --i)
         {
-            const V pk = i == 0 ? lanes.row : lanes.cur[i > 0 ? i - 1 : 0];
-            const V pkBefore = i == 0 ? lanes.rowBefore : lanes.prev[i > 0 ? i - 1 : 0];
+            const V pk = i == 0 ? lanes.row : fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i > 0 ? i - 1 : 0]);
+            const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i > 0 ? i - 1 : 0]);
             const V v = i == T ? Channels::sub (io.input (i), Channels::mul (a, pk))
                                : Channels::add (Channels::mul (Channels::sub (lanes.cur[i], pk), a), pkBefore);
             lanes.prev[i] = lanes.cur[i];
@@ -271,7 +323,7 @@ private:
     // The wavefront's end when m > L, step m + D: lane D leaves section m
     // (the call's output), the lanes after it are inside sections 1 .. m-1,
     // the lanes before it are done.
-    template <int L, int D, class Channels>
+    template <bool FlushFirst, int L, int D, class Channels>
     inline void endStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
@@ -282,7 +334,7 @@ private:
 #pragma GCC unroll 8
         for (int i = L - 1; i >= D; --i)
         {
-            const V pkBefore = i == 0 ? lanes.rowBefore : lanes.prev[i > 0 ? i - 1 : 0];
+            const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i > 0 ? i - 1 : 0]);
             V v;
             if (i == D)
             {
@@ -291,7 +343,9 @@ private:
             }
             else
             {
-                v = Channels::add (Channels::mul (Channels::sub (lanes.cur[i], lanes.cur[i > 0 ? i - 1 : 0]), a), pkBefore);
+                v = Channels::add (
+                    Channels::mul (Channels::sub (lanes.cur[i], fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i > 0 ? i - 1 : 0])), a),
+                    pkBefore);
             }
             lanes.prev[i] = lanes.cur[i];
             lanes.cur[i] = v;
@@ -300,16 +354,16 @@ private:
         }
     }
 
-    template <int L, class Channels, size_t... T>
+    template <bool FlushFirst, int L, class Channels, size_t... T>
     inline void startSteps (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0, std::index_sequence<T...>) const noexcept
     {
-        (startStep<L, static_cast<int> (T)> (io, lanes, p0), ...);
+        (startStep<FlushFirst, L, static_cast<int> (T)> (io, lanes, p0), ...);
     }
 
-    template <int L, class Channels, size_t... D>
+    template <bool FlushFirst, int L, class Channels, size_t... D>
     inline void endSteps (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0, std::index_sequence<D...>) const noexcept
     {
-        (endStep<L, static_cast<int> (D)> (io, lanes, p0), ...);
+        (endStep<FlushFirst, L, static_cast<int> (D)> (io, lanes, p0), ...);
     }
 
     template <int L, class Channels>
@@ -321,7 +375,7 @@ private:
     }
 
     // L consecutive calls, the first on slot p0.
-    template <int L, class Channels>
+    template <bool FlushFirst, int L, class Channels>
     inline void runLanes (const Channels& io, unsigned p0) const noexcept
     {
         using V = typename Channels::V;
@@ -335,11 +389,11 @@ private:
         if (m <= L)
         {
             for (int t = 0; t < m + L; ++t)
-                anyStep (io, lanes, t, p0);
+                anyStep<FlushFirst> (io, lanes, t, p0);
             return;
         }
 
-        startSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+        startSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
         // Every lane inside sections 1 .. m-1.
         for (int t = L; t < m; ++t)
         {
@@ -348,7 +402,9 @@ private:
 #pragma GCC unroll 8
             for (int i = L - 1; i >= 1; --i)
             {
-                const V v = Channels::add (Channels::mul (Channels::sub (lanes.cur[i], lanes.cur[i - 1]), a), lanes.prev[i - 1]);
+                const V v = Channels::add (
+                    Channels::mul (Channels::sub (lanes.cur[i], fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i - 1])), a),
+                    fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i - 1]));
                 lanes.prev[i] = lanes.cur[i];
                 lanes.cur[i] = v;
             }
@@ -359,7 +415,7 @@ private:
             if constexpr (L >= 2)
                 io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), lanes.cur[L - 2]);
         }
-        endSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+        endSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
     }
 
 #if TAVILON_PAIRED_CHIRP_SSE2
@@ -368,7 +424,7 @@ private:
     // 1 .. m-1) with lanes j and j + L/2 in register j. Register j takes its
     // predecessor values from register j-1; register 0 takes them from the
     // stored slots (low half) and from lane L/2 - 1 (high half).
-    template <int L>
+    template <bool FlushFirst, int L>
     inline void runPairedLanes (Slots* s, double* x, unsigned p0) const noexcept
     {
         static_assert (L % 2 == 0 && L >= 4, "lanes pair up, and the last two lanes lie in different registers");
@@ -383,11 +439,11 @@ private:
         if (m <= L)
         {
             for (int t = 0; t < m + L; ++t)
-                anyStep (io, lanes, t, p0);
+                anyStep<FlushFirst> (io, lanes, t, p0);
             return;
         }
 
-        startSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+        startSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
 
         const __m128d a = _mm_set1_pd (coefficient);
         __m128d x0[static_cast<size_t> (H)], x1[static_cast<size_t> (H)];
@@ -402,14 +458,24 @@ private:
 
         // One step: the new values replace the ones of two steps ago, so the
         // two arrays swap their roles from step to step.
+        // Lane 1 (register 1's low half) takes lane 0's values as a flush
+        // leaves them; lane H + 1 takes lane H's unchanged.
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const __m128d tinyLow = _mm_set_sd (1.0e-30);
+        const auto flushLow = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tinyLow), v); };
+
         const auto step = [&] (__m128d (&cur)[static_cast<size_t> (H)], __m128d (&prev)[static_cast<size_t> (H)], int t)
         {
             const __m128d rowBefore = row;
             row = _mm_load_sd (&s[t][q0]);
             const __m128d lastPrev = prev[H - 1];
 #pragma GCC unroll 8
-            for (int j = H - 1; j >= 1; --j)
+            for (int j = H - 1; j >= 2; --j)
                 prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
+            if constexpr (FlushFirst)
+                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushLow (cur[0])), a), flushLow (prev[0]));
+            else
+                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], cur[0]), a), prev[0]);
             prev[0] =
                 _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[0], _mm_unpacklo_pd (row, cur[H - 1])), a), _mm_unpacklo_pd (rowBefore, lastPrev));
             _mm_storeh_pd (lastSlot + 2 * (t - (L - 1)), prev[H - 1]);
@@ -437,7 +503,7 @@ private:
         }
         lanes.row = _mm_cvtsd_f64 (row);
 
-        endSteps (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+        endSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
     }
 #endif
 

@@ -12,7 +12,8 @@
 // channel two calls to a register: it must give bit for bit what the chirp
 // cascade gives one call at a time, whatever the block lengths (groups of
 // eight and the shorter ones around the periodic flush), section counts (also
-// fewer than a group's lanes), coefficients and tiny values, and keep the same
+// fewer than a group's lanes), coefficients and tiny values, blocks that
+// start on a flushing call, and keep the same
 // state (checked by running both on).
 namespace
 {
@@ -50,6 +51,14 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
             twoChannels ? paired->processBlock (l2.data(), r2.data(), n) : paired->processBlock (l2.data(), n);
             return sameBits (l, l2) && (! twoChannels || sameBits (r, r2));
         };
+
+        // Blocks that start on the flushing call (every 64th, the first
+        // included), on tiny values that the flush sets to zero.
+        for (int b = 0; b < 6; ++b)
+        {
+            const int n = b % 2 == 0 ? 64 : 128;
+            ASSERT_TRUE (run (n, b == 0 ? 1.0 : 1e-28)) << "trial " << trial << ", aligned block " << b;
+        }
 
         for (int b = 0; b < 40; ++b)
         {
