@@ -4,6 +4,7 @@
 #include "../base/GraphPass.h"
 #include "../base/ModelMath.h"
 #include "../blocks/CrossfadedLowpassRuns.h"
+#include "../blocks/StereoModulatedAllpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -498,8 +499,10 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
         }
 
         SubBlock::readPositions (modAllpasses[s], scratch.lfo[s], scratch.reads, n);
-        for (size_t c = 0; c < C; ++c)
-            SubBlock::modulatedAllpass (modAllpasses[s], scratch.stage[s][c], scratch.reads, n, static_cast<int> (c));
+        if constexpr (C == 2)
+            StereoModulatedAllpass::run (modAllpasses[s], scratch.stage[s][0], scratch.stage[s][1], scratch.reads, n);
+        else
+            SubBlock::modulatedAllpass (modAllpasses[s], scratch.stage[s][0], scratch.reads, n, 0);
         SubBlock::advance (modAllpasses[s], n);
 
         for (auto* block : { &firstTankAllpasses[s], &secondTankAllpasses[s] })
