@@ -3,10 +3,11 @@
 #include "../base/DelayScaling.h"
 #include "../base/GraphPass.h"
 #include "../base/ModelMath.h"
+#include "../blocks/CrossfadedLowpassRuns.h"
+#include "../blocks/StereoModulatedAllpass.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
@@ -46,6 +47,10 @@ constexpr float dispersionSections = 100.0f;
 constexpr float dispersionCoefficient = -0.85f;
 constexpr float alignmentFrequencyHz = 10000.0f;
 
+// Below this many samples per sub-block (lines only a few samples long, at
+// rates far below audio) the diffusers and the tank run sample by sample.
+constexpr int minimumSubBlock = 16;
+
 // Scale of the wet sums: the single-precision 0.312 used in double.
 constexpr double wetScale = static_cast<double> (0.312f);
 
@@ -84,7 +89,7 @@ void PlateReverb3::setSampleRate (float fs)
     lfo4.setSampleRate (fs);
 
     dispersion.setSampleRate (fs);
-    for (auto* filter : std::initializer_list<ModuleBase*> { &bandHighPass1, &bandHighPass2, &bandLowpass1, &bandLowpass2 })
+    for (auto* filter : { &bandHighPass1, &bandHighPass2, &bandLowpass1, &bandLowpass2 })
         filter->setSampleRate (fs);
     highBandDelay.setSampleRate (fs);
 
@@ -108,6 +113,16 @@ void PlateReverb3::setSampleRate (float fs)
 
     for (int i = 0; i < numTaps; ++i)
         taps[i] = tapBase[i] == 0 ? 0 : DelayScaling::scaledPrimeTap (tapBase[i], r);
+
+    int longest = SubBlock::maxLength;
+    for (auto& block : diffusers)
+        longest = std::min (longest, SubBlock::longestStretch (block));
+    for (int k = 0; k < numStages; ++k)
+    {
+        longest = std::min ({ longest, SubBlock::longestStretch (modAllpasses[k]), SubBlock::longestStretch (firstTankAllpasses[k]),
+                              SubBlock::longestStretch (secondTankAllpasses[k]), SubBlock::longestStretch (lines[k]) });
+    }
+    subBlockLength = longest >= minimumSubBlock ? longest : 0;
 
     blocksSized = true;
 }
@@ -142,6 +157,8 @@ void PlateReverb3::resetBuffer()
     smoothedTone = 0.0f;
     loopValue[0] = 0.0;
     loopValue[1] = 0.0;
+    for (auto& state : lowpassState)
+        state[0] = state[1] = 0.0;
     chirpCounter = 0;
 }
 
@@ -229,32 +246,16 @@ void PlateReverb3::setToneValue (float v)
         toneTarget = ModelMath::decayCurve (v);
 }
 
-inline PlateReverb3::SampleControls PlateReverb3::nextControls() noexcept
-{
-    smoothedTone = toneTarget + (smoothedTone - toneTarget) * smoothingCoeff;
-
-    SampleControls s;
-    s.tone = static_cast<double> (smoothedTone);
-    s.m[0] = lfo1.getOscSignal();
-    s.m[1] = lfo2.getOscSignal();
-    s.m[2] = lfo3.getOscSignal();
-    s.m[3] = lfo4.getOscSignal();
-    return s;
-}
-
 template <size_t C>
-void PlateReverb3::runDispersion (int numSamples, uint32_t mask) noexcept
+void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
 {
     // The cascade runs on one sample in mask + 1 (zeros in between), both
-    // copies on the same samples.
+    // copies on the same samples. The band filters keep their history in
+    // registers over the chunk; they and the high band's delay each have their
+    // own state, so their calls interleave freely.
     int count = 0;
-    for (int i = 0; i < numSamples; ++i)
+    const auto gather = [&] (int i, const double (&low)[C])
     {
-        double low[C];
-        for (size_t c = 0; c < C; ++c)
-            low[c] = chunkInput[c][i];
-        pass<C> (bandLowpass1, low);
-
         chirpCounter &= mask;
         if (chirpCounter == 0)
         {
@@ -267,7 +268,74 @@ void PlateReverb3::runDispersion (int numSamples, uint32_t mask) noexcept
             chirpIndex[i] = -1;
         }
         ++chirpCounter;
+    };
+
+#if TAVILON_PAIRED_BAND_FILTER_SSE2
+    if constexpr (C == 1)
+    {
+        // The first lowpass and highpass side by side on the same input.
+        PairedBandFilter::Pair split (bandLowpass1, 0, bandHighPass1, 0);
+        PairedBandFilter::Run high2 (bandHighPass2, 0);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d y = split.step (_mm_set1_pd (chunkInput[0][i]));
+            const double low[1] { _mm_cvtsd_f64 (y) };
+            double high = high2.step (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)));
+            highBandDelay.process (high);
+            highBand[0][i] = high;
+            gather (i, low);
+        }
+        split.save();
+        high2.save();
     }
+    else
+    {
+        PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
+        PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
+        PairedBandFilter::Pair high2 (bandHighPass2, 0, bandHighPass2, 1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d x = _mm_setr_pd (chunkInput[0][i], chunkInput[1][i]);
+            const __m128d y = low1.step (x);
+            const __m128d h = high2.step (high1.step (x));
+            double low[C], high[C];
+            _mm_storel_pd (&low[0], y);
+            _mm_storeh_pd (&low[1], y);
+            _mm_storel_pd (&high[0], h);
+            _mm_storeh_pd (&high[1], h);
+            pass<C> (highBandDelay, high);
+            for (size_t c = 0; c < C; ++c)
+                highBand[c][i] = high[c];
+            gather (i, low);
+        }
+        low1.save();
+        high1.save();
+        high2.save();
+    }
+#else
+    PairedBandFilter::Run low1[2] { { bandLowpass1, 0 }, { bandLowpass1, 1 } };
+    PairedBandFilter::Run high1[2] { { bandHighPass1, 0 }, { bandHighPass1, 1 } };
+    PairedBandFilter::Run high2[2] { { bandHighPass2, 0 }, { bandHighPass2, 1 } };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double low[C], high[C];
+        for (size_t c = 0; c < C; ++c)
+        {
+            low[c] = low1[c].step (chunkInput[c][i]);
+            high[c] = high2[c].step (high1[c].step (chunkInput[c][i]));
+        }
+        pass<C> (highBandDelay, high);
+        for (size_t c = 0; c < C; ++c)
+            highBand[c][i] = high[c];
+        gather (i, low);
+    }
+    for (size_t c = 0; c < C; ++c)
+    {
+        low1[c].save();
+        high1[c].save();
+        high2[c].save();
+    }
+#endif
 
     if constexpr (C == 1)
         dispersion.processBlock (chirpValues[0], count);
@@ -276,27 +344,77 @@ void PlateReverb3::runDispersion (int numSamples, uint32_t mask) noexcept
 }
 
 template <size_t C>
-inline void PlateReverb3::runGraph (double (&x)[C], int i, const SampleControls& s, double g, double stretch) noexcept
+void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
 {
-    // Band below 10 kHz: the cascade's output scaled by the stretch, or a zero.
-    double low[C], high[C];
+    // Band below 10 kHz: the cascade's output scaled by the stretch, or a
+    // zero, through the second lowpass; plus the band above, high-passed.
+    const auto lowAt = [&] (size_t c, int i)
+    {
+        const int j = chirpIndex[i];
+        return j >= 0 ? chirpValues[c][j] * stretch : 0.0;
+    };
+    const auto finish = [&] (int i, double (&in)[C])
+    {
+        for (size_t c = 0; c < C; ++c)
+            in[c] += highBand[c][i];
+        passHighPass<C> (inputHighPass, in);
+        for (size_t c = 0; c < C; ++c)
+            chunkInput[c][i] = in[c];
+    };
+
+#if TAVILON_PAIRED_BAND_FILTER_SSE2
+    if constexpr (C == 2)
+    {
+        PairedBandFilter::Pair low2 (bandLowpass2, 0, bandLowpass2, 1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d y = low2.step (_mm_setr_pd (lowAt (0, i), lowAt (1, i)));
+            double in[C];
+            _mm_storel_pd (&in[0], y);
+            _mm_storeh_pd (&in[1], y);
+            finish (i, in);
+        }
+        low2.save();
+        return;
+    }
+#endif
+    PairedBandFilter::Run low2[2] { { bandLowpass2, 0 }, { bandLowpass2, 1 } };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double in[C];
+        for (size_t c = 0; c < C; ++c)
+            in[c] = low2[c].step (lowAt (c, i));
+        finish (i, in);
+    }
     for (size_t c = 0; c < C; ++c)
-        high[c] = x[c];
+        low2[c].save();
+}
 
-    const int j = chirpIndex[i];
-    for (size_t c = 0; c < C; ++c)
-        low[c] = j >= 0 ? chirpValues[c][j] * stretch : 0.0;
-    pass<C> (bandLowpass2, low);
+void PlateReverb3::runControls (int n) noexcept
+{
+    // The smoothing and each oscillator have their own state, so each runs
+    // over all n samples in turn.
+    for (int k = 0; k < n; ++k)
+    {
+        smoothedTone = toneTarget + (smoothedTone - toneTarget) * smoothingCoeff;
+        scratch.tone[k] = static_cast<double> (smoothedTone);
+    }
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
+}
 
-    // Band above 10 kHz, aligned with the cascade's delay at 10 kHz.
-    pass<C> (bandHighPass1, high);
-    pass<C> (bandHighPass2, high);
-    pass<C> (highBandDelay, high);
+inline double PlateReverb3::tankLowpass (int k, int c, double v, double tone) noexcept
+{
+    double& s = lowpassState[k][c];
+    s = flushTinyToZero (tankLowpasses[static_cast<size_t> (k)].getB0() * v - tankLowpasses[static_cast<size_t> (k)].getA1() * s);
+    return s + (v - s) * tone;
+}
 
+template <size_t C>
+inline void PlateReverb3::runTankSample (int start, int k, int numFormulas, double g) noexcept
+{
     double in[C];
     for (size_t c = 0; c < C; ++c)
-        in[c] = low[c] + high[c];
-    passHighPass<C> (inputHighPass, in);
+        in[c] = chunkInput[c][start + k];
     for (auto& block : diffusers)
         pass<C> (block, in);
 
@@ -307,51 +425,170 @@ inline void PlateReverb3::runGraph (double (&x)[C], int i, const SampleControls&
     for (size_t c = 0; c < C; ++c)
         v[c] = loopValue[c];
 
-    for (int k = 0; k < numStages; ++k)
+    const double tone = scratch.tone[k];
+    for (int s = 0; s < numStages; ++s)
     {
         for (size_t c = 0; c < C; ++c)
             v[c] = g * v[c] + in[c];
 
-        passModulated<C> (modAllpasses[k], v, s.m[k]);
-        pass<C> (firstTankAllpasses[k], v);
-        pass<C> (secondTankAllpasses[k], v);
-
-        double unfiltered[C];
+        passModulated<C> (modAllpasses[s], v, scratch.lfo[s][k]);
+        pass<C> (firstTankAllpasses[s], v);
+        pass<C> (secondTankAllpasses[s], v);
         for (size_t c = 0; c < C; ++c)
-            unfiltered[c] = v[c];
-        pass<C> (tankLowpasses[k], v);
-        for (size_t c = 0; c < C; ++c)
-            v[c] = v[c] + (unfiltered[c] - v[c]) * s.tone;
-
-        pass<C> (lines[k], v);
+            v[c] = tankLowpass (s, static_cast<int> (c), v[c], tone);
+        pass<C> (lines[s], v);
     }
 
     for (size_t c = 0; c < C; ++c)
         loopValue[c] = v[c];
+
+    // The wet taps, read after the lines have taken this sample.
+    for (int t = 0; t < numStages * numFormulas; ++t)
+    {
+        double out[C];
+        readTap<C> (lines[t % numStages], taps[t], out);
+        for (size_t c = 0; c < C; ++c)
+            scratch.tapValues[t][c][k] = out[c];
+    }
 }
 
+//==============================================================================
+// Every delay of the diffusers and the tank is at least subBlockLength samples
+// long, so within a sub-block no sample reads a value that another sample of
+// the same sub-block writes. Each stage's input is what the line before it
+// returns, which was written before the sub-block began: the stages run one
+// after the other over the whole sub-block (SubBlock.h), and their lowpasses,
+// the only sample-serial recursions, all side by side.
 template <size_t C>
-inline void PlateReverb3::leftFormula (double (&wet)[C]) const noexcept
+void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g) noexcept
 {
-    double a[C], b[C], c[C], d[C];
-    readTap<C> (lines[0], taps[0], a);
-    readTap<C> (lines[1], taps[1], b);
-    readTap<C> (lines[2], taps[2], c);
-    readTap<C> (lines[3], taps[3], d);
+    double* in[C];
+    for (size_t c = 0; c < C; ++c)
+        in[c] = chunkInput[c] + start;
+    for (auto& block : diffusers)
+    {
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::allpass (block, in[c], n, static_cast<int> (c));
+        SubBlock::advance (block, n);
+    }
 
-    for (size_t ch = 0; ch < C; ++ch)
-        wet[ch] = wetScale * (1.5 * a[ch] + 1.2 * b[ch] + 0.8 * c[ch] + d[ch]);
+    for (int s = 0; s < numStages; ++s)
+        for (size_t c = 0; c < C; ++c)
+            SubBlock::output (lines[s], scratch.lineOutput[s][c], n, static_cast<int> (c));
+
+    for (int s = 0; s < numStages; ++s)
+    {
+        for (size_t c = 0; c < C; ++c)
+        {
+            double* const x = scratch.stage[s][c];
+            const double* const input = in[c];
+            if (s == 0)
+            {
+                // The last line's output of the sample before.
+                const double* const fed = scratch.lineOutput[numStages - 1][c];
+                x[0] = g * loopValue[c] + input[0];
+                for (int k = 1; k < n; ++k)
+                    x[k] = g * fed[k - 1] + input[k];
+            }
+            else
+            {
+                const double* const fed = scratch.lineOutput[s - 1][c];
+                for (int k = 0; k < n; ++k)
+                    x[k] = g * fed[k] + input[k];
+            }
+        }
+
+        SubBlock::readPositions (modAllpasses[s], scratch.lfo[s], scratch.reads, n);
+        if constexpr (C == 2)
+            StereoModulatedAllpass::run (modAllpasses[s], scratch.stage[s][0], scratch.stage[s][1], scratch.reads, n);
+        else
+            SubBlock::modulatedAllpass (modAllpasses[s], scratch.stage[s][0], scratch.reads, n, 0);
+        SubBlock::advance (modAllpasses[s], n);
+
+        for (auto* block : { &firstTankAllpasses[s], &secondTankAllpasses[s] })
+        {
+            for (size_t c = 0; c < C; ++c)
+                SubBlock::allpass (*block, scratch.stage[s][c], n, static_cast<int> (c));
+            SubBlock::advance (*block, n);
+        }
+    }
+
+    for (size_t c = 0; c < C; ++c)
+        loopValue[c] = scratch.lineOutput[numStages - 1][c][n - 1];
+
+    CrossfadedLowpassRuns::Filter filters[numStages * C];
+    for (int s = 0; s < numStages; ++s)
+        for (size_t c = 0; c < C; ++c)
+            filters[static_cast<size_t> (s) * C + c] = { scratch.stage[s][c], &lowpassState[s][c], tankLowpasses[s].getB0(),
+                                                         tankLowpasses[s].getA1() };
+    CrossfadedLowpassRuns::run (filters, scratch.tone, n);
+
+    for (int s = 0; s < numStages; ++s)
+    {
+        for (size_t c = 0; c < C; ++c)
+        {
+            for (int f = 0; f < numFormulas; ++f)
+                SubBlock::tap (lines[s], scratch.stage[s][c], taps[numStages * f + s], scratch.tapValues[numStages * f + s][c], n,
+                               static_cast<int> (c));
+            SubBlock::store (lines[s], scratch.stage[s][c], n, static_cast<int> (c));
+        }
+        SubBlock::advance (lines[s], n);
+    }
 }
 
-inline double PlateReverb3::rightFormula() const noexcept
+namespace
 {
-    double a, b, c, d;
-    lines[0].getSample (taps[4], a);
-    lines[1].getSample (taps[5], b);
-    lines[2].getSample (taps[6], c);
-    lines[3].getSample (taps[7], d);
+using TapValues = double[PlateReverb3::numTaps][2][SubBlock::maxLength];
 
-    return wetScale * (0.8 * a + 1.2 * b + 1.5 * c + d);
+// The left formula on taps 0..3 of channel c, the right one on taps 4..7.
+inline double leftWet (const TapValues& t, int c, int k) noexcept
+{
+    return wetScale * (1.5 * t[0][c][k] + 1.2 * t[1][c][k] + 0.8 * t[2][c][k] + t[3][c][k]);
+}
+
+inline double rightWet (const TapValues& t, int k) noexcept
+{
+    return wetScale * (0.8 * t[4][0][k] + 1.2 * t[5][0][k] + 1.5 * t[6][0][k] + t[7][0][k]);
+}
+} // namespace
+
+template <size_t C, bool Wide>
+void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) noexcept
+{
+    constexpr int numFormulas = Wide ? 2 : 1;
+    const int step = subBlockLength > 0 ? subBlockLength : SubBlock::maxLength;
+    for (int start = 0; start < n; start += step)
+    {
+        const int m = std::min (step, n - start);
+        runControls (m);
+        if (subBlockLength > 0)
+        {
+            runTankSubBlock<C> (start, m, numFormulas, g);
+        }
+        else
+        {
+            for (int k = 0; k < m; ++k)
+                runTankSample<C> (start, k, numFormulas, g);
+        }
+
+        const TapValues& t = scratch.tapValues;
+        for (int k = 0; k < m; ++k)
+        {
+            const int i = start + k;
+            if constexpr (C == 1 && ! Wide)
+            {
+                const double dry = left[i];
+                left[i] = static_cast<float> (mix (dry, leftWet (t, 0, k)));
+            }
+            else
+            {
+                double l = left[i], r = right[i];
+                mix (l, r, leftWet (t, 0, k), Wide ? rightWet (t, k) : leftWet (t, 1, k));
+                left[i] = static_cast<float> (l);
+                right[i] = static_cast<float> (r);
+            }
+        }
+    }
 }
 
 void PlateReverb3::processReverb (float* buffer, int numSamples)
@@ -369,19 +606,9 @@ void PlateReverb3::processReverb (float* buffer, int numSamples)
         float* chunk = buffer + start;
         for (int i = 0; i < n; ++i)
             chunkInput[0][i] = chunk[i];
-        runDispersion<1> (n, mask);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const SampleControls s = nextControls();
-            const double dry = chunk[i];
-            double x[1] { dry };
-            runGraph<1> (x, i, s, g, stretch);
-
-            double wet[1];
-            leftFormula<1> (wet);
-            chunk[i] = static_cast<float> (mix (dry, wet[0]));
-        }
+        runBands<1> (n, mask);
+        runTankInput<1> (n, stretch);
+        runTankAndMix<1, false> (chunk, nullptr, n, g);
     }
 }
 
@@ -408,21 +635,9 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
                 const double l = chunkLeft[i], r = chunkRight[i];
                 chunkInput[0][i] = (l + r) * 0.5;
             }
-            runDispersion<1> (n, mask);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const SampleControls s = nextControls();
-                double l = chunkLeft[i], r = chunkRight[i];
-                double x[1] { chunkInput[0][i] };
-                runGraph<1> (x, i, s, g, stretch);
-
-                double wetLeft[1];
-                leftFormula<1> (wetLeft);
-                mix (l, r, wetLeft[0], rightFormula());
-                chunkLeft[i] = static_cast<float> (l);
-                chunkRight[i] = static_cast<float> (r);
-            }
+            runBands<1> (n, mask);
+            runTankInput<1> (n, stretch);
+            runTankAndMix<1, true> (chunkLeft, chunkRight, n, g);
             continue;
         }
 
@@ -431,20 +646,8 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
             chunkInput[0][i] = chunkLeft[i];
             chunkInput[1][i] = chunkRight[i];
         }
-        runDispersion<2> (n, mask);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const SampleControls s = nextControls();
-            double l = chunkLeft[i], r = chunkRight[i];
-            double x[2] { l, r };
-            runGraph<2> (x, i, s, g, stretch);
-
-            double wet[2];
-            leftFormula<2> (wet);
-            mix (l, r, wet[0], wet[1]);
-            chunkLeft[i] = static_cast<float> (l);
-            chunkRight[i] = static_cast<float> (r);
-        }
+        runBands<2> (n, mask);
+        runTankInput<2> (n, stretch);
+        runTankAndMix<2, false> (chunkLeft, chunkRight, n, g);
     }
 }

@@ -3,12 +3,13 @@
 #include "../base/ReverbModel.h"
 #include "../blocks/ChirpFractionalDelay.h"
 #include "../blocks/ChirpHighDS.h"
-#include "../blocks/CrossHigh10k.h"
-#include "../blocks/CrossLow10k.h"
 #include "../blocks/DelayLineS.h"
 #include "../blocks/DelayingAllpassFilterS.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/OnePoleV2.h"
+#include "../blocks/PairedBandFilter.h"
+#include "../blocks/PairedChirpCascade.h"
+#include "../blocks/SubBlock.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
@@ -43,6 +44,10 @@ public:
     static constexpr int numStages = 4;
     static constexpr int numTaps = 8;
 
+    // The 100-section chirp cascade of ChirpHighDS, in the form that runs
+    // blocks of calls two to an SSE2 register on one channel too.
+    using DispersionCascade = PairedChirpCascade<ChirpHighDS::maxSections>;
+
     PlateReverb3();
     ~PlateReverb3() override;
 
@@ -73,40 +78,53 @@ public:
     int getTap (int i) const noexcept { return taps[static_cast<size_t> (i)]; }
     int getChirpStretch() const noexcept { return chirpStretch; }
     int getChirpMask() const noexcept { return chirpMask; }
-    const ChirpHighDS& getDispersionCascade() const noexcept { return dispersion; }
+    const DispersionCascade& getDispersionCascade() const noexcept { return dispersion; }
     const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
 private:
-    // One sample's controls, shared by both copies of the narrow graph.
-    struct SampleControls
-    {
-        double tone;
-        float m[numStages];
-    };
-    SampleControls nextControls() noexcept;
-
-    // Everything before the tank depends on the input alone, so the chirp
-    // cascade runs on a chunk of samples at once (its calls overlap in the
-    // CPU); the rest of the graph then runs sample by sample.
+    // Everything before the tank depends on the input alone, so it runs over
+    // a chunk of samples at once, block by block (the chirp cascade's calls
+    // overlap in the CPU); the diffusers and the tank then run over
+    // sub-blocks of the chunk, stage by stage, or sample by sample where a
+    // sub-block would be too short.
     static constexpr int chunkSize = 256;
 
-    // First pass over a chunk: the band below 10 kHz up to the cascade's
-    // input, gathered for the samples the cascade runs on; then the cascade
-    // on all of them. C = 1 or 2 as in runGraph.
+    // First pass over a chunk on C = 1 (the blocks' left state: mono and wide
+    // mode) or C = 2 (both copies of the narrow graph): the band below 10 kHz
+    // up to the cascade's input, gathered for the samples the cascade runs
+    // on, and the band above 10 kHz; then the cascade on the gathered values.
     template <size_t C>
-    void runDispersion (int numSamples, uint32_t mask) noexcept;
+    void runBands (int numSamples, uint32_t mask) noexcept;
 
-    // One sample through the rest of the graph: C = 1 on the blocks' left
-    // state (mono and wide mode), C = 2 on both copies of the narrow graph.
-    // x enters, i is its place in the chunk; the tank lines hold the sample
-    // afterwards.
+    // Second pass: the cascade's output (or a zero) through the second band
+    // lowpass, plus the band above, high-passed into chunkInput: the
+    // diffusers' input.
     template <size_t C>
-    void runGraph (double (&x)[C], int i, const SampleControls& s, double g, double stretch) noexcept;
+    void runTankInput (int numSamples, double stretch) noexcept;
 
-    // Wet sums over the taps, read after the lines have taken this sample.
+    // The diffusers, the tank and the mix over a chunk of n samples whose
+    // diffuser inputs are in chunkInput: C = 1 for mono (right null) and wide
+    // mode, C = 2 for narrow mode.
+    template <size_t C, bool Wide>
+    void runTankAndMix (float* left, float* right, int n, double g) noexcept;
+
+    // Smoothed tone and LFO values of the next n samples into the scratch.
+    void runControls (int n) noexcept;
+
+    // The diffusers and the tank over samples start .. start + n - 1 of the
+    // chunk, n <= subBlockLength, stage by stage; the taps of numFormulas wet
+    // formulas (left, then right) into the scratch.
     template <size_t C>
-    void leftFormula (double (&wet)[C]) const noexcept;
-    double rightFormula() const noexcept;
+    void runTankSubBlock (int start, int n, int numFormulas, double g) noexcept;
+
+    // The same for sample start + k alone (k: its place in the scratch), when
+    // sub-blocks would be too short.
+    template <size_t C>
+    void runTankSample (int start, int k, int numFormulas, double g) noexcept;
+
+    // Stage k's tank lowpass on channel c's value, crossfaded back to its
+    // input by the tone.
+    inline double tankLowpass (int k, int c, double v, double tone) noexcept;
 
     OnePoleV2 inputHighPass;
     std::array<DelayingAllpassFilterS, numDiffusers> diffusers;
@@ -127,9 +145,11 @@ private:
     WavetableSineOsc lfo4;
 
     // Dispersion of the band below 10 kHz, and the band above it.
-    ChirpHighDS dispersion;
-    CrossLow10k bandLowpass1, bandLowpass2;
-    CrossHigh10k bandHighPass1, bandHighPass2;
+    DispersionCascade dispersion;
+    // Order-4 Butterworth lowpasses and highpasses, -3 dB at 10 kHz (the
+    // coefficients of CrossLow10k and CrossHigh10k).
+    PairedBandFilter bandLowpass1 { BandFilterSets::crossLow10k }, bandLowpass2 { BandFilterSets::crossLow10k };
+    PairedBandFilter bandHighPass1 { BandFilterSets::crossHigh10k }, bandHighPass2 { BandFilterSets::crossHigh10k };
     ChirpFractionalDelay highBandDelay;
 
     // The cascade runs where (counter AND mask) is 0, its output scaled by
@@ -138,11 +158,31 @@ private:
     int32_t chirpMask = 1;
     uint32_t chirpCounter = 0;
 
-    // A chunk's graph inputs per channel, the cascade's inputs and outputs,
-    // and per sample the index of its cascade value (-1: a zero-stuffed one).
+    // A chunk's graph inputs per channel (then the diffusers' inputs), the
+    // band above 10 kHz, the cascade's inputs and outputs, and per sample the
+    // index of its cascade value (-1: a zero-stuffed one).
     double chunkInput[2][chunkSize] {};
+    double highBand[2][chunkSize] {};
     double chirpValues[2][chunkSize] {};
     int chirpIndex[chunkSize] {};
+
+    // Longest sub-block every delay of the diffusers and the tank allows; 0
+    // runs them sample by sample.
+    int subBlockLength = 0;
+
+    // Scratch of one sub-block: the smoothed tone and the LFO values per
+    // sample, the tank lines' outputs and the stages' values per stage and
+    // channel, the modulated allpasses' read positions and the wet taps.
+    struct SubBlockScratch
+    {
+        double tone[SubBlock::maxLength];
+        float lfo[numStages][SubBlock::maxLength];
+        double lineOutput[numStages][2][SubBlock::maxLength];
+        double stage[numStages][2][SubBlock::maxLength];
+        SubBlock::ModulatedReads reads;
+        double tapValues[numTaps][2][SubBlock::maxLength];
+    };
+    SubBlockScratch scratch {};
 
     float smoothedTone = 0.0f;
     float toneTarget = 0.0f;
@@ -151,6 +191,10 @@ private:
     // The last tank stage's output of the previous sample, per channel; the
     // right one is used in narrow mode only.
     double loopValue[2] {};
+
+    // The tank lowpasses' states per stage and channel (the filters supply
+    // the coefficients), so that the sub-block and per-sample paths share them.
+    double lowpassState[numStages][2] {};
 
     // The lines and allpasses have no memory until the first setSampleRate.
     bool blocksSized = false;

@@ -1,0 +1,515 @@
+#pragma once
+
+#include "../base/DspBase.h"
+#include "DenormalGuard.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define TAVILON_PAIRED_CHIRP_SSE2 1
+#endif
+
+// The chirp allpass cascade of ChirpAllpassCascade (M identical first-order
+// sections (a + z^-1) / (1 + a z^-1), two slots per section swapped by a phase
+// bit, tiny values flushed every 64th call), with the same values, state and
+// flushes call for call, for a model that runs it only in blocks.
+//
+// A block runs up to eight calls at once, each one section behind the one
+// before it (a wavefront), so that their dependency chains overlap in the
+// CPU. On one channel the calls run two to an SSE2 register: call i in the
+// low half and call i + L/2 in the high half, which stays L/2 sections behind;
+// on two channels each call has the left and the right channel in the halves
+// of a register. Each half does exactly the scalar operations, in the same
+// order:
+//   s[0][p] = x - a s[0][q]
+//   s[k][p] = (s[k-1][p] - s[k][q]) a + s[k-1][q]        k = 1 .. M-1
+//   y = s[M][p] = a s[M-1][p] + s[M-1][q]
+template <int MaxSections>
+class PairedChirpCascade : public ModuleBase
+{
+public:
+    static constexpr int maxSections = MaxSections;
+
+    PairedChirpCascade() { resetCoeffs(); }
+
+    // M = m truncated towards zero, at most MaxSections. Fewer than one
+    // section (or a value that is not a number) counts as one.
+    void setM (float m) noexcept
+    {
+        if (! (m >= 1.0f))
+            sections = 1;
+        else if (m >= static_cast<float> (MaxSections))
+            sections = MaxSections;
+        else
+            sections = static_cast<int32_t> (m);
+    }
+
+    void setA (float a) noexcept { coefficient = static_cast<double> (a); }
+
+    void resetBuffer() override
+    {
+        for (auto& channel : state)
+            for (auto& section : channel)
+                section[0] = section[1] = 0.0;
+        phaseCounter = 0;
+    }
+
+    // 100 sections at a = 0.6.
+    void resetCoeffs() override
+    {
+        sections = 100;
+        coefficient = 0.6;
+    }
+
+    // One call at a time: the same as a block of one.
+    void process (double& x) override { processBlock (&x, 1); }
+    void process (double& left, double& right) override { processBlock (&left, &right, 1); }
+
+    // n calls on one channel (or on both), the outputs in place.
+    void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n); }
+    void processBlock (double* left, double* right, int n) noexcept { runCalls<true> (left, right, n); }
+
+    int getM() const noexcept { return sections; }
+    double getA() const noexcept { return coefficient; }
+
+private:
+    static constexpr uint32_t flushPeriodMask = 63;
+    static constexpr int maxLanes = 8;
+
+    using Slots = double[2];
+
+    // The sections above M, which no call reaches.
+    void flushTinyStateAbove (Slots* s) const noexcept
+    {
+        for (int k = sections + 1; k <= MaxSections; ++k)
+        {
+            s[k][0] = flushTinyToZero (s[k][0]);
+            s[k][1] = flushTinyToZero (s[k][1]);
+        }
+    }
+
+    static void flushTinyState (Slots* s) noexcept
+    {
+        for (int k = 0; k <= MaxSections; ++k)
+        {
+            s[k][0] = flushTinyToZero (s[k][0]);
+            s[k][1] = flushTinyToZero (s[k][1]);
+        }
+    }
+
+    // Groups of up to maxLanes calls; a group ends at latest on the call that
+    // flushes (every 64th, the first one included), so that every flush
+    // happens after the same call as one call at a time.
+    template <bool Pair>
+    void runCalls (double* left, double* right, int n) noexcept
+    {
+        int i = 0;
+        while (i < n)
+        {
+            const uint32_t callsBeforeFlush = (0u - phaseCounter) & flushPeriodMask;
+            const unsigned p = phaseCounter & 1u;
+
+            // A group that starts on the flushing call (a block that starts
+            // there) takes it as its first lane, with the flush applied to
+            // what the next lane reads, rather than running it alone: with
+            // three or more calls every slot up to M ends up holding a later
+            // call's values, and only the sections above M remain to flush.
+            if (callsBeforeFlush == 0 && n - i >= 3)
+            {
+                const int count = std::min (n - i, maxLanes);
+                runGroupOf<true, Pair> (left, right, i, count, p);
+                flushTinyStateAbove (state[0]);
+                if constexpr (Pair)
+                    flushTinyStateAbove (state[1]);
+                phaseCounter += static_cast<uint32_t> (count);
+                i += count;
+                continue;
+            }
+
+            const int count = static_cast<int> (std::min<uint32_t> (
+                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
+            runGroupOf<false, Pair> (left, right, i, count, p);
+            if (count == static_cast<int> (callsBeforeFlush + 1u))
+            {
+                flushTinyState (state[0]);
+                if constexpr (Pair)
+                    flushTinyState (state[1]);
+            }
+            phaseCounter += static_cast<uint32_t> (count);
+            i += count;
+        }
+    }
+
+    template <bool FlushFirst, bool Pair>
+    void runGroupOf (double* left, double* right, int i, int count, unsigned p) noexcept
+    {
+        if constexpr (! Pair)
+        {
+#if TAVILON_PAIRED_CHIRP_SSE2
+            if (count == maxLanes)
+                runPairedLanes<FlushFirst, maxLanes> (state[0], left + i, p);
+            else
+#endif
+                runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
+        }
+        else
+        {
+#if TAVILON_PAIRED_CHIRP_SSE2
+            runGroup<FlushFirst> (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
+#else
+            runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
+            runGroup<FlushFirst> (OneChannel { state[1], right + i }, count, p);
+#endif
+        }
+    }
+
+    // Where a group's values come from and go to: one channel in doubles, or
+    // (with SSE2) both channels in the two halves of a register.
+    struct OneChannel
+    {
+        using V = double;
+        Slots* s;
+        double* x;
+        static V splat (double a) noexcept { return a; }
+        static V sub (V u, V v) noexcept { return u - v; }
+        static V mul (V u, V v) noexcept { return u * v; }
+        static V add (V u, V v) noexcept { return u + v; }
+        static V flush (V v) noexcept { return flushTinyToZero (v); }
+        V load (int k, unsigned slot) const noexcept { return s[k][slot]; }
+        void store (int k, unsigned slot, V v) const noexcept { s[k][slot] = v; }
+        V input (int i) const noexcept { return x[i]; }
+        void output (int i, V v) const noexcept { x[i] = v; }
+    };
+
+#if TAVILON_PAIRED_CHIRP_SSE2
+    struct TwoChannels
+    {
+        using V = __m128d;
+        Slots* l;
+        Slots* r;
+        double* xl;
+        double* xr;
+        static V splat (double a) noexcept { return _mm_set1_pd (a); }
+        static V sub (V u, V v) noexcept { return _mm_sub_pd (u, v); }
+        static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
+        static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
+        static V flush (V v) noexcept
+        {
+            const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+            return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), _mm_set1_pd (1.0e-30)), v);
+        }
+        V load (int k, unsigned slot) const noexcept { return _mm_set_pd (r[k][slot], l[k][slot]); }
+        void store (int k, unsigned slot, V v) const noexcept
+        {
+            _mm_storel_pd (&l[k][slot], v);
+            _mm_storeh_pd (&r[k][slot], v);
+        }
+        V input (int i) const noexcept { return _mm_set_pd (xr[i], xl[i]); }
+        void output (int i, V v) const noexcept
+        {
+            _mm_storel_pd (&xl[i], v);
+            _mm_storeh_pd (&xr[i], v);
+        }
+    };
+#endif
+
+    template <bool FlushFirst = false, class Channels>
+    void runGroup (const Channels& io, int count, unsigned p) const noexcept
+    {
+        switch (count)
+        {
+        case 1: runLanes<FlushFirst, 1> (io, p); break;
+        case 2: runLanes<FlushFirst, 2> (io, p); break;
+        case 3: runLanes<FlushFirst, 3> (io, p); break;
+        case 4: runLanes<FlushFirst, 4> (io, p); break;
+        case 5: runLanes<FlushFirst, 5> (io, p); break;
+        case 6: runLanes<FlushFirst, 6> (io, p); break;
+        case 7: runLanes<FlushFirst, 7> (io, p); break;
+        default: runLanes<FlushFirst, 8> (io, p); break;
+        }
+    }
+
+    // The lanes' state between steps: lane i (call i of the group) works on
+    // section k = t - i at step t; cur[i] is its value of the step before and
+    // prev[i] the one before that. row and rowBefore are sections t and t-1
+    // of the call before the group, read from the slots q0.
+    template <int L, class Channels>
+    struct Lanes
+    {
+        using V = typename Channels::V;
+        V cur[static_cast<size_t> (L)], prev[static_cast<size_t> (L)];
+        V row, rowBefore;
+    };
+
+    // Step t for every lane, whatever section it is on (the wavefront's start
+    // and end). Lane i takes the values of lane i-1 (the call before) for
+    // sections k and k-1 from the last two steps; lane 0 takes them from the
+    // stored slots. Only the last two lanes store their sections: the slots
+    // of the earlier calls would be overwritten by the later ones anyway.
+    // What lane i takes from lane i - 1. When the group's first call flushes
+    // (FlushFirst), lane 1 takes the first call's values as the flush leaves
+    // them, as the next call after a flush reads them from the slots.
+    template <bool FlushFirst, class Channels>
+    static typename Channels::V fromLaneBefore (int i, typename Channels::V v) noexcept
+    {
+        if constexpr (FlushFirst)
+            return i == 1 ? Channels::flush (v) : v;
+        else
+            return v;
+    }
+
+    template <bool FlushFirst, int L, class Channels>
+    inline void anyStep (const Channels& io, Lanes<L, Channels>& lanes, int t, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const unsigned q0 = p0 ^ 1u;
+        const V a = Channels::splat (coefficient);
+        const int m = sections;
+
+        lanes.rowBefore = lanes.row;
+        lanes.row = t < m ? io.load (t, q0) : Channels::splat (0.0);
+        for (int i = L - 1; i >= 0; --i)
+        {
+            const int k = t - i;
+            if (k < 0 || k > m)
+                continue;
+            const V pk = i == 0 ? lanes.row : fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i - 1]);
+            const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i - 1]);
+            V v;
+            if (k == 0)
+                v = Channels::sub (io.input (i), Channels::mul (a, pk));
+            else if (k < m)
+                v = Channels::add (Channels::mul (Channels::sub (lanes.cur[i], pk), a), pkBefore);
+            else
+            {
+                v = Channels::add (Channels::mul (a, lanes.cur[i]), pkBefore);
+                io.output (i, v);
+            }
+            lanes.prev[i] = lanes.cur[i];
+            lanes.cur[i] = v;
+            if (i >= L - 2)
+                io.store (k, p0 ^ (static_cast<unsigned> (i) & 1u), v);
+        }
+    }
+
+    // The wavefront's start when m > L: at step T lane T enters section 0 and
+    // the lanes before it are inside sections 1 .. m-1. The lane loop is
+    // unrolled, so each lane's formula is known at compile time.
+    template <bool FlushFirst, int L, int T, class Channels>
+    inline void startStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const V a = Channels::splat (coefficient);
+        lanes.rowBefore = lanes.row;
+        lanes.row = io.load (T, p0 ^ 1u);
+#pragma GCC unroll 8
+        for (int i = T; i >= 0; --i)
+        {
+            const V pk = i == 0 ? lanes.row : fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i > 0 ? i - 1 : 0]);
+            const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i > 0 ? i - 1 : 0]);
+            const V v = i == T ? Channels::sub (io.input (i), Channels::mul (a, pk))
+                               : Channels::add (Channels::mul (Channels::sub (lanes.cur[i], pk), a), pkBefore);
+            lanes.prev[i] = lanes.cur[i];
+            lanes.cur[i] = v;
+            if (i >= L - 2)
+                io.store (T - i, p0 ^ (static_cast<unsigned> (i) & 1u), v);
+        }
+    }
+
+    // The wavefront's end when m > L, step m + D: lane D leaves section m
+    // (the call's output), the lanes after it are inside sections 1 .. m-1,
+    // the lanes before it are done.
+    template <bool FlushFirst, int L, int D, class Channels>
+    inline void endStep (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const V a = Channels::splat (coefficient);
+        const int m = sections;
+        lanes.rowBefore = lanes.row;
+        lanes.row = Channels::splat (0.0);
+#pragma GCC unroll 8
+        for (int i = L - 1; i >= D; --i)
+        {
+            const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i > 0 ? i - 1 : 0]);
+            V v;
+            if (i == D)
+            {
+                v = Channels::add (Channels::mul (a, lanes.cur[i]), pkBefore);
+                io.output (i, v);
+            }
+            else
+            {
+                v = Channels::add (
+                    Channels::mul (Channels::sub (lanes.cur[i], fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i > 0 ? i - 1 : 0])), a),
+                    pkBefore);
+            }
+            lanes.prev[i] = lanes.cur[i];
+            lanes.cur[i] = v;
+            if (i >= L - 2)
+                io.store (m + D - i, p0 ^ (static_cast<unsigned> (i) & 1u), v);
+        }
+    }
+
+    template <bool FlushFirst, int L, class Channels, size_t... T>
+    inline void startSteps (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0, std::index_sequence<T...>) const noexcept
+    {
+        (startStep<FlushFirst, L, static_cast<int> (T)> (io, lanes, p0), ...);
+    }
+
+    template <bool FlushFirst, int L, class Channels, size_t... D>
+    inline void endSteps (const Channels& io, Lanes<L, Channels>& lanes, unsigned p0, std::index_sequence<D...>) const noexcept
+    {
+        (endStep<FlushFirst, L, static_cast<int> (D)> (io, lanes, p0), ...);
+    }
+
+    template <int L, class Channels>
+    static void clearLanes (Lanes<L, Channels>& lanes) noexcept
+    {
+        for (int i = 0; i < L; ++i)
+            lanes.cur[i] = lanes.prev[i] = Channels::splat (0.0);
+        lanes.row = lanes.rowBefore = Channels::splat (0.0);
+    }
+
+    // L consecutive calls, the first on slot p0.
+    template <bool FlushFirst, int L, class Channels>
+    inline void runLanes (const Channels& io, unsigned p0) const noexcept
+    {
+        using V = typename Channels::V;
+        const unsigned q0 = p0 ^ 1u;
+        const V a = Channels::splat (coefficient);
+        const int m = sections;
+
+        Lanes<L, Channels> lanes;
+        clearLanes (lanes);
+
+        if (m <= L)
+        {
+            for (int t = 0; t < m + L; ++t)
+                anyStep<FlushFirst> (io, lanes, t, p0);
+            return;
+        }
+
+        startSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+        // Every lane inside sections 1 .. m-1.
+        for (int t = L; t < m; ++t)
+        {
+            lanes.rowBefore = lanes.row;
+            lanes.row = io.load (t, q0);
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+            {
+                const V v = Channels::add (
+                    Channels::mul (Channels::sub (lanes.cur[i], fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i - 1])), a),
+                    fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i - 1]));
+                lanes.prev[i] = lanes.cur[i];
+                lanes.cur[i] = v;
+            }
+            const V v0 = Channels::add (Channels::mul (Channels::sub (lanes.cur[0], lanes.row), a), lanes.rowBefore);
+            lanes.prev[0] = lanes.cur[0];
+            lanes.cur[0] = v0;
+            io.store (t - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), lanes.cur[L - 1]);
+            if constexpr (L >= 2)
+                io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), lanes.cur[L - 2]);
+        }
+        endSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+    }
+
+#if TAVILON_PAIRED_CHIRP_SSE2
+    // L consecutive calls on one channel, L even: the wavefront's start and
+    // end lane by lane as in runLanes, its middle (every lane inside sections
+    // 1 .. m-1) with lanes j and j + L/2 in register j. Register j takes its
+    // predecessor values from register j-1; register 0 takes them from the
+    // stored slots (low half) and from lane L/2 - 1 (high half).
+    template <bool FlushFirst, int L>
+    inline void runPairedLanes (Slots* s, double* x, unsigned p0) const noexcept
+    {
+        static_assert (L % 2 == 0 && L >= 4, "lanes pair up, and the last two lanes lie in different registers");
+        constexpr int H = L / 2;
+        const OneChannel io { s, x };
+        const unsigned q0 = p0 ^ 1u;
+        const int m = sections;
+
+        Lanes<L, OneChannel> lanes;
+        clearLanes (lanes);
+
+        if (m <= L)
+        {
+            for (int t = 0; t < m + L; ++t)
+                anyStep<FlushFirst> (io, lanes, t, p0);
+            return;
+        }
+
+        startSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+
+        const __m128d a = _mm_set1_pd (coefficient);
+        __m128d x0[static_cast<size_t> (H)], x1[static_cast<size_t> (H)];
+        for (int j = 0; j < H; ++j)
+        {
+            x0[j] = _mm_setr_pd (lanes.cur[j], lanes.cur[j + H]);
+            x1[j] = _mm_setr_pd (lanes.prev[j], lanes.prev[j + H]);
+        }
+        __m128d row = _mm_set_sd (lanes.row);
+        double* const lastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 1) & 1u)];
+        double* const secondLastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 2) & 1u)];
+
+        // One step: the new values replace the ones of two steps ago, so the
+        // two arrays swap their roles from step to step.
+        // Lane 1 (register 1's low half) takes lane 0's values as a flush
+        // leaves them; lane H + 1 takes lane H's unchanged.
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const __m128d tinyLow = _mm_set_sd (1.0e-30);
+        const auto flushLow = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tinyLow), v); };
+
+        const auto step = [&] (__m128d (&cur)[static_cast<size_t> (H)], __m128d (&prev)[static_cast<size_t> (H)], int t)
+        {
+            const __m128d rowBefore = row;
+            row = _mm_load_sd (&s[t][q0]);
+            const __m128d lastPrev = prev[H - 1];
+#pragma GCC unroll 8
+            for (int j = H - 1; j >= 2; --j)
+                prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
+            if constexpr (FlushFirst)
+                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushLow (cur[0])), a), flushLow (prev[0]));
+            else
+                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], cur[0]), a), prev[0]);
+            prev[0] =
+                _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[0], _mm_unpacklo_pd (row, cur[H - 1])), a), _mm_unpacklo_pd (rowBefore, lastPrev));
+            _mm_storeh_pd (lastSlot + 2 * (t - (L - 1)), prev[H - 1]);
+            _mm_storeh_pd (secondLastSlot + 2 * (t - (L - 2)), prev[H - 2]);
+        };
+
+        int t = L;
+        for (; t + 2 <= m; t += 2)
+        {
+            step (x0, x1, t);
+            step (x1, x0, t + 1);
+        }
+        const bool odd = t < m;
+        if (odd)
+            step (x0, x1, t);
+
+        const auto* cur = odd ? x1 : x0;
+        const auto* prev = odd ? x0 : x1;
+        for (int j = 0; j < H; ++j)
+        {
+            _mm_storel_pd (&lanes.cur[j], cur[j]);
+            _mm_storeh_pd (&lanes.cur[j + H], cur[j]);
+            _mm_storel_pd (&lanes.prev[j], prev[j]);
+            _mm_storeh_pd (&lanes.prev[j + H], prev[j]);
+        }
+        lanes.row = _mm_cvtsd_f64 (row);
+
+        endSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+    }
+#endif
+
+    int32_t sections = 100;
+    double coefficient = 0.6;
+    // Per channel: sections 0 .. M-1, then the cascade's output at index M.
+    Slots state[2][static_cast<size_t> (MaxSections) + 1] {};
+    uint32_t phaseCounter = 0;
+};

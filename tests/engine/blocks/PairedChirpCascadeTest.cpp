@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "blocks/ChirpHighDS.h"
+#include "blocks/PairedChirpCascade.h"
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+// The paired cascade runs its blocks of calls in a staggered order, on one
+// channel two calls to a register: it must give bit for bit what the chirp
+// cascade gives one call at a time, whatever the block lengths (groups of
+// eight and the shorter ones around the periodic flush), section counts (also
+// fewer than a group's lanes), coefficients and tiny values, blocks that
+// start on a flushing call, and keep the same
+// state (checked by running both on).
+namespace
+{
+bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (double)) == 0);
+}
+
+class PairedCascade : public ::testing::TestWithParam<bool>
+{
+};
+} // namespace
+
+TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
+{
+    const bool twoChannels = GetParam();
+    std::mt19937 rng (twoChannels ? 12u : 11u);
+    const auto uniform = [&] { return static_cast<double> (rng()) / 4294967296.0 - 0.5; };
+
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        auto reference = std::make_unique<ChirpHighDS>();
+        auto paired = std::make_unique<PairedChirpCascade<ChirpHighDS::maxSections>>();
+
+        const auto run = [&] (int n, double scale)
+        {
+            std::vector<double> l (static_cast<size_t> (n)), r (static_cast<size_t> (n));
+            for (auto& v : l)
+                v = scale * uniform();
+            for (auto& v : r)
+                v = scale * uniform();
+            auto l2 = l, r2 = r;
+            for (size_t i = 0; i < l.size(); ++i)
+                twoChannels ? reference->process (l[i], r[i]) : reference->process (l[i]);
+            twoChannels ? paired->processBlock (l2.data(), r2.data(), n) : paired->processBlock (l2.data(), n);
+            return sameBits (l, l2) && (! twoChannels || sameBits (r, r2));
+        };
+
+        // Blocks that start on the flushing call (every 64th, the first
+        // included), on tiny values that the flush sets to zero.
+        for (int b = 0; b < 6; ++b)
+        {
+            const int n = b % 2 == 0 ? 64 : 128;
+            ASSERT_TRUE (run (n, b == 0 ? 1.0 : 1e-28)) << "trial " << trial << ", aligned block " << b;
+        }
+
+        for (int b = 0; b < 40; ++b)
+        {
+            if (rng() % 4 == 0)
+            {
+                const auto m = static_cast<float> (rng() % 3 == 0 ? rng() % 12 : rng() % 102);
+                reference->setM (m);
+                paired->setM (m);
+            }
+            if (rng() % 8 == 0)
+            {
+                const float a = -0.9f + 1.8f * static_cast<float> (rng() % 1000) / 1000.0f;
+                reference->setA (a);
+                paired->setA (a);
+            }
+            const int n = static_cast<int> (rng() % 80);
+            const double scale = rng() % 5 == 0 ? 0.0 : (rng() % 3 == 0 ? 1e-28 : 1.0);
+            ASSERT_TRUE (run (n, scale)) << "trial " << trial << ", block " << b << " of " << n << " calls";
+        }
+        ASSERT_TRUE (run (300, 1.0)) << "state differs after trial " << trial;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (OneAndTwoChannels, PairedCascade, ::testing::Bool(),
+                          [] (const auto& info) { return info.param ? "two" : "one"; });
