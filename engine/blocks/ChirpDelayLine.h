@@ -2,6 +2,7 @@
 
 #include "../base/DspBase.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -93,6 +94,86 @@ public:
         left = interpolate (b, i, r, 0);
         right = interpolate (b, i, r, 1);
         writeIndex = i + 1;
+    }
+
+    // Sub-block form. The line's output at a sample never depends on the
+    // inputs of the last longestReadAhead() samples: a sample's taps and reads
+    // lie at least that far behind its write position. So the outputs of the
+    // next n <= longestReadAhead() samples can be taken first (readAhead, with
+    // the taps, noise steps and reads in their per-sample order) and the n
+    // inputs written afterwards (writeBehind): the same values and the same
+    // state as n calls of process(). 0 when no stretch is safe: a negative
+    // random or delay depth, or a read distance that reaches round the buffer.
+    // It assumes noise values and lfo in 0..1.
+    int longestReadAhead() const noexcept
+    {
+        if (! (random >= 0.0f) || ! (delayDepth >= 0.0f))
+            return 0;
+        const double farthest = static_cast<double> (L) + static_cast<double> (random) + static_cast<double> (delayDepth) + 2.0;
+        const int64_t tapSpan = static_cast<int64_t> (mainLength) + echoLength + rippleLength;
+        if (! (farthest < static_cast<double> (bufferSize)) || tapSpan >= bufferSize || echoLength < 0 || rippleLength < 0)
+            return 0;
+        return std::max (0, std::min (mainLength, L));
+    }
+
+    // Outputs of the next n samples of one channel (the left state) into
+    // out[0], out[stride], ...; lfo[k] is sample k's LFO value.
+    inline void readAhead (double* out, int stride, const float* lfo, int n) noexcept
+    {
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t i = w + static_cast<uint32_t> (k);
+            addTaps (b, i, 0);
+            const Read r = readPosition (lfo[k]);
+            out[k * stride] = interpolate (b, i, r, 0);
+        }
+    }
+
+    // Both channels: sample k's left output at out[2k], its right at out[2k + 1].
+    inline void readAhead (double* out, const float* lfo, int n) noexcept
+    {
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t i = w + static_cast<uint32_t> (k);
+            addTaps (b, i, 0);
+            addTaps (b, i, 1);
+            const Read r = readPosition (lfo[k]);
+            out[2 * k] = interpolate (b, i, r, 0);
+            out[2 * k + 1] = interpolate (b, i, r, 1);
+        }
+    }
+
+    // The inputs of the n samples read ahead, then the write position moves
+    // on by n: one channel from in[0], in[stride], ...
+    inline void writeBehind (const double* in, int stride, int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+            b[slot (w + static_cast<uint32_t> (k))] = in[k * stride];
+        writeIndex = ((w + static_cast<uint32_t> (n) - 1u) & bufferMask) + 1u;
+    }
+
+    // Both channels from in[2k] and in[2k + 1].
+    inline void writeBehind (const double* in, int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t s = slot (w + static_cast<uint32_t> (k));
+            b[s] = in[2 * k];
+            b[s + 1] = in[2 * k + 1];
+        }
+        writeIndex = ((w + static_cast<uint32_t> (n) - 1u) & bufferMask) + 1u;
     }
 
 private:

@@ -544,25 +544,25 @@ void SpringReverb::processReverb (float* left, float* right, int numSamples)
 void SpringReverb::processReverbPlain (float* buffer, int numSamples)
 {
     float* const io[1] { buffer };
-    runGraph<1, false> (io, numSamples, narrowRouting);
+    runBlocks<1, false> (io, numSamples, narrowRouting);
 }
 
 void SpringReverb::processReverbPlain (float* left, float* right, int numSamples)
 {
     float* const io[2] { left, right };
-    runGraph<2, false> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
+    runBlocks<2, false> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
 }
 
 void SpringReverb::processReverb48kHz (float* buffer, int numSamples)
 {
     float* const io[1] { buffer };
-    runGraph<1, true> (io, numSamples, narrowRouting);
+    runBlocks<1, true> (io, numSamples, narrowRouting);
 }
 
 void SpringReverb::processReverb48kHz (float* left, float* right, int numSamples)
 {
     float* const io[2] { left, right };
-    runGraph<2, true> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
+    runBlocks<2, true> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
 }
 
 template <size_t C>
@@ -740,4 +740,339 @@ void SpringReverb::runGraph (float* const (&io)[C], int numSamples, const Routin
 
         inputIndex = static_cast<int> (now + 1);
     }
+}
+
+//==============================================================================
+// Sub-block processing. Within a sub-block no loop reads back a value written
+// in it: the lines' outputs lie at least their main length behind their
+// inputs (ChirpDelayLine::longestReadAhead), and the input taps reach further
+// back than the sub-block but not round the input delay. So the lines' outputs
+// are read first, then each stage runs over the whole sub-block, every block
+// seeing the same inputs in the same order as sample by sample; the loops'
+// one-sample feedback (line outputs, high sums) is passed along within the
+// stages. The decimated cascades take the steps that run in one go, several
+// at once (ChirpAllpassCascade::processBlock).
+
+int SpringReverb::subBlockLength() const noexcept
+{
+    int longest = maxSubBlock;
+    for (size_t s = 0; s < numSprings; ++s)
+        longest = std::min ({ longest, lineLow[s].longestReadAhead(), lineHigh[s].longestReadAhead() });
+    for (const int tap : inputTap)
+    {
+        if (tap < 0 || tap > bufferSize)
+            return 0;
+        longest = std::min (longest, bufferSize - tap);
+    }
+    return longest >= minimumSubBlock ? longest : 0;
+}
+
+template <size_t C, bool oversampled>
+void SpringReverb::runBlocks (float* const (&io)[C], int numSamples, const Routing& routing)
+{
+    const int length = subBlockLength();
+    if (length == 0)
+    {
+        runGraph<C, oversampled> (io, numSamples, routing);
+        return;
+    }
+    for (int start = 0; start < numSamples; start += length)
+    {
+        float* part[C];
+        for (size_t c = 0; c < C; ++c)
+            part[c] = io[c] + start;
+        runSubBlock<C, oversampled> (part, std::min (length, numSamples - start), routing);
+    }
+}
+
+template <size_t C>
+void SpringReverb::lowCascadeSteps (double (*x)[2][2 * maxSubBlock], int steps) noexcept
+{
+    int runs[2 * maxSubBlock];
+    int m = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        if (lowCounter == 0)
+            runs[m++] = i;
+        lowCounter = lowCounter >= lowStretchLast ? 0 : lowCounter + 1;
+    }
+
+    auto& g = heavy->scratch.gathered;
+    for (size_t s = 0; s < numSprings; ++s)
+        for (size_t c = 0; c < C; ++c)
+            for (int j = 0; j < m; ++j)
+                g[s][c][j] = x[s][c][runs[j]];
+    for (size_t s = 0; s < numSprings; ++s)
+    {
+        if constexpr (C == 1)
+            chirpLow[s].processBlock (g[s][0], m);
+        else
+            chirpLow[s].processBlock (g[s][0], g[s][1], m);
+    }
+    const double stretch = lowStretch;
+    for (size_t s = 0; s < numSprings; ++s)
+    {
+        for (size_t c = 0; c < C; ++c)
+        {
+            std::fill (x[s][c], x[s][c] + steps, 0.0);
+            for (int j = 0; j < m; ++j)
+                x[s][c][runs[j]] = g[s][c][j] * stretch;
+        }
+    }
+}
+
+template <size_t C>
+void SpringReverb::highCascadeSteps (double (*x)[2][maxSubBlock], int steps) noexcept
+{
+    int runs[maxSubBlock];
+    int m = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        highCounter &= highMask;
+        if (highCounter == 0)
+            runs[m++] = i;
+        ++highCounter;
+    }
+
+    auto& g = heavy->scratch.gathered;
+    for (size_t s = 0; s < numSprings; ++s)
+        for (size_t c = 0; c < C; ++c)
+            for (int j = 0; j < m; ++j)
+                g[s][c][j] = x[s][c][runs[j]];
+    for (size_t s = 0; s < numSprings; ++s)
+    {
+        if constexpr (C == 1)
+            chirpHigh[s].processBlock (g[s][0], m);
+        else
+            chirpHigh[s].processBlock (g[s][0], g[s][1], m);
+    }
+    const double stretch = highStretch;
+    for (size_t s = 0; s < numSprings; ++s)
+    {
+        for (size_t c = 0; c < C; ++c)
+        {
+            std::fill (x[s][c], x[s][c] + steps, 0.0);
+            for (int j = 0; j < m; ++j)
+                x[s][c][runs[j]] = g[s][c][j] * stretch;
+        }
+    }
+}
+
+template <size_t C, bool oversampled>
+void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& routing)
+{
+    uint32_t lowTap[numSprings][C], highTap[numSprings][C];
+    double lowGain[numSprings][C], highGain[numSprings][C];
+    for (int s = 0; s < numSprings; ++s)
+    {
+        for (size_t c = 0; c < C; ++c)
+        {
+            const Route& low = routing.low[s][c];
+            const Route& high = routing.high[s][c];
+            lowTap[s][c] = static_cast<uint32_t> (inputTap[static_cast<size_t> (low.tap)]);
+            highTap[s][c] = static_cast<uint32_t> (inputTap[static_cast<size_t> (high.tap)]);
+            lowGain[s][c] = low.sign * static_cast<double> (loopGain[static_cast<size_t> (s)]);
+            highGain[s][c] = high.sign * static_cast<double> (loopGain[static_cast<size_t> (2 + s)]);
+        }
+    }
+    const double wetScale = oversampled ? wetScaleOversampled : wetScalePlain;
+    double (*const delay)[2] = heavy->inputDelay;
+    auto& fracDelay = heavy->fracDelay;
+    auto& t = heavy->scratch;
+    const uint32_t first = static_cast<uint32_t> (inputIndex) & inputMask;
+
+    // Controls and input: the LFOs, the input high-passed and inverted into
+    // the input delay.
+    for (int k = 0; k < n; ++k)
+    {
+        t.lfo[A][k] = lfoSine.getFixedOscSignal();
+        t.lfo[B][k] = lfoCos.getFixedOscSignal();
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        double p[C];
+        for (size_t c = 0; c < C; ++c)
+            p[c] = t.dry[c][k] = static_cast<double> (io[c][k]);
+        if constexpr (C == 1)
+            inputHighpass.processHP (p[0]);
+        else
+            inputHighpass.processHP (p[0], p[1]);
+        const uint32_t now = (first + static_cast<uint32_t> (k)) & inputMask;
+        for (size_t c = 0; c < C; ++c)
+            delay[now][c] = -p[c];
+    }
+
+    // The lines' outputs for the whole sub-block.
+    for (size_t s = 0; s < numSprings; ++s)
+    {
+        if constexpr (C == 1)
+        {
+            lineLow[s].readAhead (&t.lowRead[s][0][0], 2, t.lfo[s], n);
+            lineHigh[s].readAhead (&t.highRead[s][0][0], 2, t.lfo[s], n);
+        }
+        else
+        {
+            lineLow[s].readAhead (&t.lowRead[s][0][0], t.lfo[s], n);
+            lineHigh[s].readAhead (&t.highRead[s][0][0], t.lfo[s], n);
+        }
+    }
+
+    // High loops up to their cascades: tap and feedback, above 4.2 kHz, split
+    // at 10 kHz; the band above 10 kHz delayed.
+    for (int k = 0; k < n; ++k)
+    {
+        const uint32_t now = (first + static_cast<uint32_t> (k)) & inputMask;
+        double v[numSprings][C];
+        for (size_t s = 0; s < numSprings; ++s)
+            for (size_t c = 0; c < C; ++c)
+                v[s][c] = delay[(now - highTap[s][c]) & inputMask][c] + highGain[s][c] * highFeedback[s][c];
+        pairsHighpass<C> (highHighpass, v);
+
+        double w[numSprings][C];
+        for (int s = 0; s < numSprings; ++s)
+            for (size_t c = 0; c < C; ++c)
+                w[s][c] = v[s][c];
+        pairs<C> (lowBandPre, w);
+        pairs<C> (highBand1, v);
+        pairs<C> (highBand2, v);
+        each<C> (fracDelay, v);
+        for (size_t s = 0; s < numSprings; ++s)
+        {
+            for (size_t c = 0; c < C; ++c)
+            {
+                t.high[s][c][k] = w[s][c];
+                t.band[s][c][k] = v[s][c];
+                highFeedback[s][c] = limitLoop (t.highRead[s][k][c]);
+            }
+        }
+    }
+
+    highCascadeSteps<C> (t.high, n);
+
+    // High loops after the cascades, and the low loops up to theirs: tap, a
+    // share of the high loop, feedback through the tone shelf.
+    for (int k = 0; k < n; ++k)
+    {
+        double w[numSprings][C];
+        for (size_t s = 0; s < numSprings; ++s)
+            for (size_t c = 0; c < C; ++c)
+                w[s][c] = t.high[s][c][k];
+        pairs<C> (lowBandPost, w);
+
+        const uint32_t now = (first + static_cast<uint32_t> (k)) & inputMask;
+        double u[numSprings][C];
+        for (size_t s = 0; s < numSprings; ++s)
+        {
+            for (size_t c = 0; c < C; ++c)
+            {
+                u[s][c] = delay[(now - lowTap[s][c]) & inputMask][c] + highIntoLow * highSum[s][c] + lowGain[s][c] * lowFeedback[s][c];
+                highSum[s][c] = t.highWrite[s][k][c] = w[s][c] + t.band[s][c][k];
+            }
+        }
+
+        double f[numSprings][C];
+        for (size_t s = 0; s < numSprings; ++s)
+            for (size_t c = 0; c < C; ++c)
+                f[s][c] = t.lowRead[s][k][c];
+        pairs<C> (toneShelf, f);
+        for (size_t s = 0; s < numSprings; ++s)
+            for (size_t c = 0; c < C; ++c)
+                lowFeedback[s][c] = limitLoop (f[s][c]);
+
+        pairsHighpass<C> (lowHighpass, u);
+        if constexpr (oversampled)
+        {
+            pairs<C> (resamplePre, u);
+            scale<C> (u, 2.0);
+            pairs<C> (resample2xPre, u);
+            double z[numSprings][C] {};
+            pairs<C> (resample2xPre, z);
+            for (size_t s = 0; s < numSprings; ++s)
+            {
+                for (size_t c = 0; c < C; ++c)
+                {
+                    t.low[s][c][2 * k] = u[s][c];
+                    t.low[s][c][2 * k + 1] = z[s][c];
+                }
+            }
+        }
+        else
+        {
+            pairs<C> (downFilterPre, u);
+            for (size_t s = 0; s < numSprings; ++s)
+                for (size_t c = 0; c < C; ++c)
+                    t.low[s][c][k] = u[s][c];
+        }
+    }
+
+    lowCascadeSteps<C> (t.low, oversampled ? 2 * n : n);
+
+    // Low loops after their cascades, into their lines; the output.
+    for (int k = 0; k < n; ++k)
+    {
+        double u[numSprings][C];
+        if constexpr (oversampled)
+        {
+            double firstHalf[numSprings][C];
+            for (size_t s = 0; s < numSprings; ++s)
+            {
+                for (size_t c = 0; c < C; ++c)
+                {
+                    firstHalf[s][c] = t.low[s][c][2 * k];
+                    u[s][c] = t.low[s][c][2 * k + 1];
+                }
+            }
+            pairs<C> (resample2xPost, firstHalf);
+            pairs<C> (resample2xPost, u);
+            pairs<C> (resamplePost, u);
+        }
+        else
+        {
+            for (size_t s = 0; s < numSprings; ++s)
+                for (size_t c = 0; c < C; ++c)
+                    u[s][c] = t.low[s][c][k];
+            pairs<C> (downFilterPost, u);
+        }
+
+        double q[C];
+        for (size_t c = 0; c < C; ++c)
+        {
+            t.lowWrite[A][k][c] = u[A][c];
+            t.lowWrite[B][k][c] = u[B][c];
+            q[c] = u[A][c] + u[B][c];
+        }
+        single<C> (springEq, q);
+        single<C> (lowOutputFilter, q);
+
+        double wet[C];
+        for (size_t c = 0; c < C; ++c)
+            wet[c] = ((t.highWrite[A][k][c] + t.highWrite[B][k][c]) * highShare + q[c]) * wetScale;
+
+        if constexpr (C == 1)
+        {
+            io[0][k] = toFloatOutput (mix (t.dry[0][k], wet[0]));
+        }
+        else
+        {
+            double x0 = t.dry[0][k], x1 = t.dry[1][k];
+            mix (x0, x1, wet[0], wet[1]);
+            io[0][k] = toFloatOutput (x0);
+            io[1][k] = toFloatOutput (x1);
+        }
+    }
+
+    for (size_t s = 0; s < numSprings; ++s)
+    {
+        if constexpr (C == 1)
+        {
+            lineLow[s].writeBehind (&t.lowWrite[s][0][0], 2, n);
+            lineHigh[s].writeBehind (&t.highWrite[s][0][0], 2, n);
+        }
+        else
+        {
+            lineLow[s].writeBehind (&t.lowWrite[s][0][0], n);
+            lineHigh[s].writeBehind (&t.highWrite[s][0][0], n);
+        }
+    }
+    inputIndex = static_cast<int> (((first + static_cast<uint32_t> (n) - 1u) & inputMask) + 1u);
 }

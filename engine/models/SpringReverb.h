@@ -54,6 +54,8 @@ public:
     static constexpr int bufferSize = 16384; // input delay slots
     static constexpr int noiseTableSize = ChirpDelayLine::noiseTableSize;
     static constexpr uint32_t noiseSeed = 5778;
+    static constexpr int maxSubBlock = 128;
+    static constexpr int minimumSubBlock = 16;
 
     SpringReverb();
     ~SpringReverb() override;
@@ -128,6 +130,23 @@ private:
     template <size_t C, bool oversampled>
     void runGraph (float* const (&io)[C], int numSamples, const Routing& routing);
 
+    // The same graph stage by stage over sub-blocks of at most
+    // subBlockLength() samples, when that is at least minimumSubBlock;
+    // otherwise sample by sample (runGraph).
+    template <size_t C, bool oversampled>
+    void runBlocks (float* const (&io)[C], int numSamples, const Routing& routing);
+    template <size_t C, bool oversampled>
+    void runSubBlock (float* const (&io)[C], int n, const Routing& routing);
+    int subBlockLength() const noexcept;
+
+    // The decimated cascades over the steps of a sub-block: x[s][c][i] is
+    // step i's value; steps whose counter is not 0 become 0, the others go
+    // through the cascade and are scaled.
+    template <size_t C>
+    void lowCascadeSteps (double (*x)[2][2 * maxSubBlock], int steps) noexcept;
+    template <size_t C>
+    void highCascadeSteps (double (*x)[2][maxSubBlock], int steps) noexcept;
+
     // The low loops' decimated cascades for one (half-)step, in place.
     template <size_t C>
     void lowDecimator (double (&u)[numSprings][C], double stretch, int last) noexcept;
@@ -143,6 +162,21 @@ private:
         std::array<ChirpFractionalDelay, numSprings> fracDelay; // delay of the high loops' band above 10 kHz
         double inputDelay[bufferSize][2] {};                     // left and right of each slot side by side
         float noiseTable[noiseTableSize] {};                     // shared by the four lines
+
+        // Sub-block signals, [spring][channel][sample].
+        struct SubBlockScratch
+        {
+            float lfo[numSprings][maxSubBlock];
+            double dry[2][maxSubBlock];
+            alignas (16) double lowRead[numSprings][maxSubBlock][2];  // line outputs, [sample][channel]
+            alignas (16) double highRead[numSprings][maxSubBlock][2];
+            alignas (16) double lowWrite[numSprings][maxSubBlock][2]; // line inputs
+            alignas (16) double highWrite[numSprings][maxSubBlock][2];
+            double band[numSprings][2][maxSubBlock];        // high loop above 10 kHz
+            double high[numSprings][2][maxSubBlock];        // high loop below 10 kHz
+            double low[numSprings][2][2 * maxSubBlock];     // low loop, at twice the rate when oversampled
+            double gathered[2][2][2 * maxSubBlock];          // cascade steps that run
+        } scratch;
     };
 
     std::array<int, numTaps> inputTap {};    // low A, low B, high A, high B, then the offset taps in that order
