@@ -11,7 +11,7 @@
 #include "../blocks/CrossHigh10k.h"
 #include "../blocks/CrossLow10k.h"
 #include "../blocks/LP4k2_6P.h"
-#include "../blocks/OnePole.h"
+#include "../blocks/OnePoleLanes.h"
 #include "../blocks/SpringLowpassFilter.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
@@ -56,6 +56,7 @@ public:
     static constexpr uint32_t noiseSeed = 5778;
     static constexpr int maxSubBlock = 128;
     static constexpr int minimumSubBlock = 16;
+    static constexpr int historySlots = 10; // the longest band-filter history
 
     SpringReverb();
     ~SpringReverb() override;
@@ -143,9 +144,12 @@ private:
     // step i's value; steps whose counter is not 0 become 0, the others go
     // through the cascade and are scaled.
     template <size_t C>
-    void lowCascadeSteps (double (*x)[2][2 * maxSubBlock], int steps) noexcept;
+    void lowCascadeSteps (double* const (&x)[C], int steps) noexcept;
     template <size_t C>
-    void highCascadeSteps (double (*x)[2][maxSubBlock], int steps) noexcept;
+    void highCascadeSteps (double* const (&x)[C], int steps) noexcept;
+    template <size_t C, class Cascade>
+    void cascadeSteps (std::array<Cascade, numSprings>& cascade, double* const (&x)[C], const int* runs, int m, int steps,
+                       double stretch) noexcept;
 
     // The low loops' decimated cascades for one (half-)step, in place.
     template <size_t C>
@@ -163,19 +167,28 @@ private:
         double inputDelay[bufferSize][2] {};                     // left and right of each slot side by side
         float noiseTable[noiseTableSize] {};                     // shared by the four lines
 
-        // Sub-block signals, [spring][channel][sample].
+        // Sub-block signals in the lane layout of DoubleLanes: per pair of
+        // lanes (stereo: pair = spring, lane = channel; mono: one pair, lane =
+        // spring), with room for a band filter's history before element 0.
+        template <int N>
+        struct LaneSignal
+        {
+            alignas (16) double data[2][2 * (historySlots + N)];
+            double* operator[] (size_t pair) noexcept { return data[pair] + 2 * historySlots; }
+        };
         struct SubBlockScratch
         {
             float lfo[numSprings][maxSubBlock];
-            double dry[2][maxSubBlock];
-            alignas (16) double lowRead[numSprings][maxSubBlock][2];  // line outputs, [sample][channel]
-            alignas (16) double highRead[numSprings][maxSubBlock][2];
-            alignas (16) double lowWrite[numSprings][maxSubBlock][2]; // line inputs
-            alignas (16) double highWrite[numSprings][maxSubBlock][2];
-            double band[numSprings][2][maxSubBlock];        // high loop above 10 kHz
-            double high[numSprings][2][maxSubBlock];        // high loop below 10 kHz
-            double low[numSprings][2][2 * maxSubBlock];     // low loop, at twice the rate when oversampled
-            double gathered[2][2][2 * maxSubBlock];          // cascade steps that run
+            alignas (16) double dry[2 * maxSubBlock];                 // the input, in the channels' lane layout
+            LaneSignal<maxSubBlock> lowRead, highRead;               // the lines' outputs
+            LaneSignal<maxSubBlock> highIn, bandIn, high, band1, band2In, band2, band;
+            LaneSignal<maxSubBlock> highPost, highSum;
+            LaneSignal<maxSubBlock> lowIn, low, postIn, lowPost;
+            LaneSignal<2 * maxSubBlock> half, halfPre, halfPost;      // the oversampled steps
+            alignas (16) double eqOut[2 * (historySlots + maxSubBlock)]; // the output sum, channels' lane layout
+            alignas (16) double sumOut[2 * (historySlots + maxSubBlock)];
+            double gathered[2][2][2 * maxSubBlock]; // cascade steps that run
+            int runs[2 * maxSubBlock];
         } scratch;
     };
 
@@ -198,8 +211,8 @@ private:
     int inputIndex = 0;
 
     std::array<BiquadFilter, numSprings> toneShelf;
-    OnePole inputHighpass;
-    std::array<OnePole, numSprings> lowHighpass, highHighpass;
+    OnePoleLanes inputHighpass;
+    std::array<OnePoleLanes, numSprings> lowHighpass, highHighpass;
     ChirpEq springEq;
     SpringLowpassFilter lowOutputFilter;
     std::array<ChirpDownSampleFilter, numSprings> downFilterPre, downFilterPost;
