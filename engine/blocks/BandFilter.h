@@ -109,7 +109,7 @@ public:
     // it (also at out[-1]); in and out point at element k. The same sums in
     // the same order as filter().
     template <class Lanes>
-    static inline typename Lanes::V step (const Coefficients<Lanes>& k, typename Lanes::V x, const double* in, typename Lanes::V y1,
+    static forcedinline typename Lanes::V step (const Coefficients<Lanes>& k, typename Lanes::V x, const double* in, typename Lanes::V y1,
                                           const double* out) noexcept
     {
         using L = Lanes;

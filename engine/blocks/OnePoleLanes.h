@@ -47,7 +47,7 @@ public:
 
     // processHP: s = b0 x - a1 s (tiny values to 0), output x - s.
     template <class Lanes>
-    static inline typename Lanes::V highpass (const Coefficients<Lanes>& k, typename Lanes::V x, typename Lanes::V& s) noexcept
+    static forcedinline typename Lanes::V highpass (const Coefficients<Lanes>& k, typename Lanes::V x, typename Lanes::V& s) noexcept
     {
         s = Lanes::flushTiny (Lanes::sub (Lanes::mul (k.b0, x), Lanes::mul (k.a1, s)));
         return Lanes::sub (x, s);

@@ -87,6 +87,10 @@ constexpr float lineModulation[numSampleRateBands][8] {
 // finite instead of letting it grow without end.
 constexpr double loopLimit = 64.0;
 
+// Samples in flight in a sub-block's cascade pass: six keep every running
+// value in a register.
+constexpr int cascadeLanes = 6;
+
 inline double limitLoop (double x) noexcept
 {
     return x < loopLimit ? (x > -loopLimit ? x : -loopLimit) : loopLimit;
@@ -804,13 +808,12 @@ void SpringReverb::cascadeSteps (std::array<Cascade, numSprings>& cascade, doubl
     }
     if constexpr (C == 1)
     {
-        cascade[A].processBlock (g[0][0], m);
-        cascade[B].processBlock (g[0][1], m);
+        Cascade::template processBlockTwo<cascadeLanes> (cascade[A], g[0][0], cascade[B], g[0][1], m);
     }
     else
     {
-        cascade[A].processBlock (g[A][0], g[A][1], m);
-        cascade[B].processBlock (g[B][0], g[B][1], m);
+        cascade[A].template processBlockLanes<cascadeLanes> (g[A][0], g[A][1], m);
+        cascade[B].template processBlockLanes<cascadeLanes> (g[B][0], g[B][1], m);
     }
     for (size_t p = 0; p < C; ++p)
     {
