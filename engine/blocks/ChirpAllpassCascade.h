@@ -11,6 +11,12 @@
     #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__)
+    #define TAVILON_CASCADE_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+    #define TAVILON_CASCADE_INLINE_LAMBDA
+#endif
+
 // A cascade of M identical first-order allpass sections
 // H(z) = (a + z^-1) / (1 + a z^-1), M up to MaxSections. Its group delay,
 // M (1 - a^2) / (1 + 2 a cos w + a^2) samples, depends on frequency, so an
@@ -290,8 +296,8 @@ private:
     // Two cascades' first channels side by side, each with its coefficient.
     struct TwoCascades : TwoChannels
     {
-        TwoCascades (Slots* first, Slots* second, double* x0, double* x1, double a0, double a1) noexcept
-            : TwoChannels { first, second, x0, x1 }, a0 (a0), a1 (a1)
+        TwoCascades (Slots* first, Slots* second, double* x0, double* x1, double firstA, double secondA) noexcept
+            : TwoChannels { first, second, x0, x1 }, a0 (firstA), a1 (secondA)
         {
         }
         double a0, a1;
@@ -333,7 +339,8 @@ private:
             cur[i] = prev[i] = Channels::splat (0.0);
         V row = Channels::splat (0.0), rowBefore = row; // the stored sample's sections t and t-1
 
-        const auto anyStep = [&] (int t)
+        // Inlined and unrolled in the ramps, so that every lane test folds away.
+        const auto anyStep = [&] (int t) TAVILON_CASCADE_INLINE_LAMBDA
         {
             rowBefore = row;
             row = t < m ? io.load (t, q0) : Channels::splat (0.0);
@@ -362,6 +369,7 @@ private:
         };
 
         int t = 0;
+#pragma GCC unroll 8
         for (; t < L; ++t)
             anyStep (t);
         // Every lane inside sections 1 .. m-1.
@@ -383,6 +391,7 @@ private:
             if constexpr (L >= 2)
                 io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), cur[L - 2]);
         }
+#pragma GCC unroll 8
         for (; t < m + L; ++t)
             anyStep (t);
     }

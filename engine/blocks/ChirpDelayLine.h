@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../base/DspBase.h"
+#include "DoubleLanes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,18 +133,30 @@ public:
     }
 
     // Both channels: sample k's left output at out[2k], its right at out[2k + 1].
+    // The channels sit side by side in the buffer, so their taps and reads
+    // run in the two lanes of DoubleLanes::Pair, each lane with the scalar
+    // arithmetic of addTaps and interpolate.
     inline void readAhead (double* out, const float* lfo, int n) noexcept
     {
+        using Pair = DoubleLanes::Pair;
         double* const b = buffer.get();
         const uint32_t w = writeIndex & bufferMask;
+        const Pair::V echoGain = Pair::splat (gecho), rippleGain = Pair::splat (gripple);
         for (int k = 0; k < n; ++k)
         {
             const uint32_t i = w + static_cast<uint32_t> (k);
-            addTaps (b, i, 0);
-            addTaps (b, i, 1);
-            const Read r = readPosition (lfo[k]);
-            out[2 * k] = interpolate (b, i, r, 0);
-            out[2 * k + 1] = interpolate (b, i, r, 1);
+            const uint32_t e = i - static_cast<uint32_t> (mainLength);
+            const uint32_t r = e - static_cast<uint32_t> (echoLength);
+            const uint32_t t = r - static_cast<uint32_t> (rippleLength);
+            const Pair::V echo = Pair::add (Pair::load (b + slot (r)), Pair::mul (echoGain, Pair::load (b + slot (e))));
+            Pair::store (b + slot (r), echo);
+            Pair::store (b + slot (t), Pair::add (Pair::load (b + slot (t)), Pair::mul (rippleGain, echo)));
+
+            const Read rd = readPosition (lfo[k]);
+            const uint32_t j = i - rd.k;
+            const Pair::V y0 = Pair::load (b + slot (j));
+            const Pair::V y1 = Pair::load (b + slot (j - 1u));
+            Pair::store (out + 2 * k, Pair::add (y0, Pair::mul (Pair::sub (y1, y0), Pair::splat (rd.f))));
         }
     }
 

@@ -173,7 +173,7 @@ private:
         template <int N>
         struct LaneSignal
         {
-            alignas (16) double data[2][2 * (historySlots + N)];
+            alignas (16) double data[2][static_cast<size_t> (2 * (historySlots + N))];
             double* operator[] (size_t pair) noexcept { return data[pair] + 2 * historySlots; }
         };
         struct SubBlockScratch
