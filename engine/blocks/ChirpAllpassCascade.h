@@ -372,7 +372,31 @@ private:
 #pragma GCC unroll 8
         for (; t < L; ++t)
             anyStep (t);
-        // Every lane inside sections 1 .. m-1.
+        // Every lane inside sections 1 .. m-1, two steps at a time: the
+        // first writes the new values over `prev` (each lane's old prev is
+        // read by the lane after it, which runs first), the second back over
+        // `cur`, so no value is copied from one array to the other.
+        for (; t + 1 < m; t += 2)
+        {
+            const V rowA = io.load (t, q0);
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+                prev[i] = Channels::add (Channels::mul (Channels::sub (cur[i], cur[i - 1]), a), prev[i - 1]);
+            prev[0] = Channels::add (Channels::mul (Channels::sub (cur[0], rowA), a), row);
+            io.store (t - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), prev[L - 1]);
+            if constexpr (L >= 2)
+                io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), prev[L - 2]);
+
+            const V rowB = io.load (t + 1, q0);
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+                cur[i] = Channels::add (Channels::mul (Channels::sub (prev[i], prev[i - 1]), a), cur[i - 1]);
+            cur[0] = Channels::add (Channels::mul (Channels::sub (prev[0], rowB), a), rowA);
+            io.store (t + 1 - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), cur[L - 1]);
+            if constexpr (L >= 2)
+                io.store (t + 1 - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), cur[L - 2]);
+            row = rowB;
+        }
         for (; t < m; ++t)
         {
             rowBefore = row;
