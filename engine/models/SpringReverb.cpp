@@ -1203,10 +1203,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             }
             else
             {
-                double q0 = t.lowPost[A][e] + t.lowPost[B][e];
-                double q1 = t.lowPost[A][e + 1] + t.lowPost[B][e + 1];
-                springEq.process (q0, q1);
-                const OutV q = Out::set (q0, q1);
+                const OutV q = springEq.processLanes<Out> (Out::add (Pair::load (t.lowPost[A] + e), Pair::load (t.lowPost[B] + e)));
                 Out::store (eqOut + e, q);
                 outLast = BandFilter<10>::step<Out> (outK, q, eqOut + e, outLast, sumOut + e);
                 Out::store (sumOut + e, outLast);
