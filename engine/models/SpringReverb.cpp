@@ -1001,12 +1001,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             else
             {
                 for (size_t p = 0; p < P; ++p)
-                {
-                    double x0 = t.band2[p][e], x1 = t.band2[p][e + 1];
-                    fracDelay[p].process (x0, x1);
-                    t.band[p][e] = x0;
-                    t.band[p][e + 1] = x1;
-                }
+                    Pair::store (t.band[p] + e, fracDelay[p].processLanes<Pair> (band2Last[p]));
             }
         }
         for (size_t p = 0; p < P; ++p)
