@@ -11,6 +11,12 @@
     #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__)
+    #define TAVILON_CASCADE_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+    #define TAVILON_CASCADE_INLINE_LAMBDA
+#endif
+
 // A cascade of M identical first-order allpass sections
 // H(z) = (a + z^-1) / (1 + a z^-1), M up to MaxSections. Its group delay,
 // M (1 - a^2) / (1 + 2 a cos w + a^2) samples, depends on frequency, so an
@@ -99,6 +105,55 @@ public:
     void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n); }
     void processBlock (double* left, double* right, int n) noexcept { runCalls<true> (left, right, n); }
 
+    // processBlock with at most Lanes samples in flight: with six, every
+    // running value of both channels stays in an SSE2 register.
+    template <int Lanes>
+    void processBlockLanes (double* x, int n) noexcept
+    {
+        runCalls<false, Lanes> (x, nullptr, n);
+    }
+    template <int Lanes>
+    void processBlockLanes (double* left, double* right, int n) noexcept
+    {
+        runCalls<true, Lanes> (left, right, n);
+    }
+
+    // first.processBlock (x0, n) and second.processBlock (x1, n) (each on its
+    // one channel) in one pass, the two cascades in the two halves of a
+    // register, each with its own coefficient. Cascades with different M or
+    // call counts run one after the other.
+    template <int Lanes>
+    static void processBlockTwo (ChirpAllpassCascade& first, double* x0, ChirpAllpassCascade& second, double* x1, int n) noexcept
+    {
+#if defined(__SSE2__)
+        if (first.sections == second.sections && first.phaseCounter == second.phaseCounter)
+        {
+            int i = 0;
+            while (i < n)
+            {
+                const uint32_t callsBeforeFlush = (0u - first.phaseCounter) & flushPeriodMask;
+                const int count = static_cast<int> (std::min<uint32_t> (
+                    std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (Lanes)), callsBeforeFlush + 1u));
+                const unsigned p = first.phaseCounter & 1u;
+                first.template runGroup<Lanes> (TwoCascades { first.state[0], second.state[0], x0 + i, x1 + i, first.coefficient,
+                                                              second.coefficient },
+                                                count, p);
+                if (count == static_cast<int> (callsBeforeFlush + 1u))
+                {
+                    flushTinyState (first.state[0]);
+                    flushTinyState (second.state[0]);
+                }
+                first.phaseCounter += static_cast<uint32_t> (count);
+                second.phaseCounter += static_cast<uint32_t> (count);
+                i += count;
+            }
+            return;
+        }
+#endif
+        first.processBlockLanes<Lanes> (x0, n);
+        second.processBlockLanes<Lanes> (x1, n);
+    }
+
     int getM() const noexcept { return sections; }
     double getA() const noexcept { return coefficient; }
 
@@ -160,7 +215,7 @@ private:
 
     // Groups of up to maxLanes calls; a group ends at latest on a call that
     // flushes, so that the flush happens between the same calls as in process().
-    template <bool Pair>
+    template <bool Pair, int Lanes = maxLanes>
     void runCalls (double* left, double* right, int n) noexcept
     {
         int i = 0;
@@ -168,17 +223,17 @@ private:
         {
             const uint32_t callsBeforeFlush = (0u - phaseCounter) & flushPeriodMask;
             const int count = static_cast<int> (std::min<uint32_t> (
-                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
+                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (Lanes)), callsBeforeFlush + 1u));
             const unsigned p = phaseCounter & 1u;
             if constexpr (! Pair)
-                runGroup (OneChannel { state[0], left + i }, count, p);
+                runGroup<Lanes> (OneChannel { state[0], left + i }, count, p);
             else
             {
 #if defined(__SSE2__)
-                runGroup (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
+                runGroup<Lanes> (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
 #else
-                runGroup (OneChannel { state[0], left + i }, count, p);
-                runGroup (OneChannel { state[1], right + i }, count, p);
+                runGroup<Lanes> (OneChannel { state[0], left + i }, count, p);
+                runGroup<Lanes> (OneChannel { state[1], right + i }, count, p);
 #endif
             }
             if (count == static_cast<int> (callsBeforeFlush + 1u))
@@ -208,6 +263,7 @@ private:
         void store (int k, unsigned slot, V v) const noexcept { s[k][slot] = v; }
         V input (int i) const noexcept { return x[i]; }
         void output (int i, V v) const noexcept { x[i] = v; }
+        static V coefficients (double a) noexcept { return a; }
     };
 
 #if defined(__SSE2__)
@@ -234,23 +290,34 @@ private:
             _mm_storel_pd (&xl[i], v);
             _mm_storeh_pd (&xr[i], v);
         }
+        static V coefficients (double a) noexcept { return _mm_set1_pd (a); }
+    };
+
+    // Two cascades' first channels side by side, each with its coefficient.
+    struct TwoCascades : TwoChannels
+    {
+        TwoCascades (Slots* first, Slots* second, double* x0, double* x1, double firstA, double secondA) noexcept
+            : TwoChannels { first, second, x0, x1 }, a0 (firstA), a1 (secondA)
+        {
+        }
+        double a0, a1;
+        __m128d coefficients (double) const noexcept { return _mm_set_pd (a1, a0); }
     };
 #endif
 
-    template <class Channels>
+    // count calls, at most Lanes of them in flight (count >= Lanes runs Lanes).
+    template <int Lanes, class Channels>
     void runGroup (const Channels& io, int count, unsigned p) const noexcept
     {
-        switch (count)
+        if constexpr (Lanes > 1)
         {
-            case 1: runLanes<1> (io, p); break;
-            case 2: runLanes<2> (io, p); break;
-            case 3: runLanes<3> (io, p); break;
-            case 4: runLanes<4> (io, p); break;
-            case 5: runLanes<5> (io, p); break;
-            case 6: runLanes<6> (io, p); break;
-            case 7: runLanes<7> (io, p); break;
-            default: runLanes<8> (io, p); break;
+            if (count < Lanes)
+            {
+                runGroup<Lanes - 1> (io, count, p);
+                return;
+            }
         }
+        runLanes<Lanes> (io, p);
     }
 
     // L consecutive calls, the first on slot p0. Lane i (call i of the group)
@@ -264,7 +331,7 @@ private:
     {
         using V = typename Channels::V;
         const unsigned q0 = p0 ^ 1u;
-        const V a = Channels::splat (coefficient);
+        const V a = io.coefficients (coefficient);
         const int m = sections;
 
         V cur[static_cast<size_t> (L)], prev[static_cast<size_t> (L)];
@@ -272,7 +339,8 @@ private:
             cur[i] = prev[i] = Channels::splat (0.0);
         V row = Channels::splat (0.0), rowBefore = row; // the stored sample's sections t and t-1
 
-        const auto anyStep = [&] (int t)
+        // Inlined and unrolled in the ramps, so that every lane test folds away.
+        const auto anyStep = [&] (int t) TAVILON_CASCADE_INLINE_LAMBDA
         {
             rowBefore = row;
             row = t < m ? io.load (t, q0) : Channels::splat (0.0);
@@ -301,9 +369,34 @@ private:
         };
 
         int t = 0;
+#pragma GCC unroll 8
         for (; t < L; ++t)
             anyStep (t);
-        // Every lane inside sections 1 .. m-1.
+        // Every lane inside sections 1 .. m-1, two steps at a time: the
+        // first writes the new values over `prev` (each lane's old prev is
+        // read by the lane after it, which runs first), the second back over
+        // `cur`, so no value is copied from one array to the other.
+        for (; t + 1 < m; t += 2)
+        {
+            const V rowA = io.load (t, q0);
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+                prev[i] = Channels::add (Channels::mul (Channels::sub (cur[i], cur[i - 1]), a), prev[i - 1]);
+            prev[0] = Channels::add (Channels::mul (Channels::sub (cur[0], rowA), a), row);
+            io.store (t - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), prev[L - 1]);
+            if constexpr (L >= 2)
+                io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), prev[L - 2]);
+
+            const V rowB = io.load (t + 1, q0);
+#pragma GCC unroll 8
+            for (int i = L - 1; i >= 1; --i)
+                cur[i] = Channels::add (Channels::mul (Channels::sub (prev[i], prev[i - 1]), a), cur[i - 1]);
+            cur[0] = Channels::add (Channels::mul (Channels::sub (prev[0], rowB), a), rowA);
+            io.store (t + 1 - (L - 1), p0 ^ (static_cast<unsigned> (L - 1) & 1u), cur[L - 1]);
+            if constexpr (L >= 2)
+                io.store (t + 1 - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), cur[L - 2]);
+            row = rowB;
+        }
         for (; t < m; ++t)
         {
             rowBefore = row;
@@ -322,6 +415,7 @@ private:
             if constexpr (L >= 2)
                 io.store (t - (L - 2), p0 ^ (static_cast<unsigned> (L - 2) & 1u), cur[L - 2]);
         }
+#pragma GCC unroll 8
         for (; t < m + L; ++t)
             anyStep (t);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../base/DspBase.h"
+#include "DoubleLanes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -93,6 +95,98 @@ public:
         left = interpolate (b, i, r, 0);
         right = interpolate (b, i, r, 1);
         writeIndex = i + 1;
+    }
+
+    // Sub-block form. The line's output at a sample never depends on the
+    // inputs of the last longestReadAhead() samples: a sample's taps and reads
+    // lie at least that far behind its write position. So the outputs of the
+    // next n <= longestReadAhead() samples can be taken first (readAhead, with
+    // the taps, noise steps and reads in their per-sample order) and the n
+    // inputs written afterwards (writeBehind): the same values and the same
+    // state as n calls of process(). 0 when no stretch is safe: a negative
+    // random or delay depth, or a read distance that reaches round the buffer.
+    // It assumes noise values and lfo in 0..1.
+    int longestReadAhead() const noexcept
+    {
+        if (! (random >= 0.0f) || ! (delayDepth >= 0.0f))
+            return 0;
+        const double farthest = static_cast<double> (L) + static_cast<double> (random) + static_cast<double> (delayDepth) + 2.0;
+        const int64_t tapSpan = static_cast<int64_t> (mainLength) + echoLength + rippleLength;
+        if (! (farthest < static_cast<double> (bufferSize)) || tapSpan >= bufferSize || echoLength < 0 || rippleLength < 0)
+            return 0;
+        return std::max (0, std::min (mainLength, L));
+    }
+
+    // Outputs of the next n samples of one channel (the left state) into
+    // out[0], out[stride], ...; lfo[k] is sample k's LFO value.
+    inline void readAhead (double* out, int stride, const float* lfo, int n) noexcept
+    {
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t i = w + static_cast<uint32_t> (k);
+            addTaps (b, i, 0);
+            const Read r = readPosition (lfo[k]);
+            out[k * stride] = interpolate (b, i, r, 0);
+        }
+    }
+
+    // Both channels: sample k's left output at out[2k], its right at out[2k + 1].
+    // The channels sit side by side in the buffer, so their taps and reads
+    // run in the two lanes of DoubleLanes::Pair, each lane with the scalar
+    // arithmetic of addTaps and interpolate.
+    inline void readAhead (double* out, const float* lfo, int n) noexcept
+    {
+        using Pair = DoubleLanes::Pair;
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        const Pair::V echoGain = Pair::splat (gecho), rippleGain = Pair::splat (gripple);
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t i = w + static_cast<uint32_t> (k);
+            const uint32_t e = i - static_cast<uint32_t> (mainLength);
+            const uint32_t r = e - static_cast<uint32_t> (echoLength);
+            const uint32_t t = r - static_cast<uint32_t> (rippleLength);
+            const Pair::V echo = Pair::add (Pair::load (b + slot (r)), Pair::mul (echoGain, Pair::load (b + slot (e))));
+            Pair::store (b + slot (r), echo);
+            Pair::store (b + slot (t), Pair::add (Pair::load (b + slot (t)), Pair::mul (rippleGain, echo)));
+
+            const Read rd = readPosition (lfo[k]);
+            const uint32_t j = i - rd.k;
+            const Pair::V y0 = Pair::load (b + slot (j));
+            const Pair::V y1 = Pair::load (b + slot (j - 1u));
+            Pair::store (out + 2 * k, Pair::add (y0, Pair::mul (Pair::sub (y1, y0), Pair::splat (rd.f))));
+        }
+    }
+
+    // The inputs of the n samples read ahead, then the write position moves
+    // on by n: one channel from in[0], in[stride], ...
+    inline void writeBehind (const double* in, int stride, int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+            b[slot (w + static_cast<uint32_t> (k))] = in[k * stride];
+        writeIndex = ((w + static_cast<uint32_t> (n) - 1u) & bufferMask) + 1u;
+    }
+
+    // Both channels from in[2k] and in[2k + 1].
+    inline void writeBehind (const double* in, int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        double* const b = buffer.get();
+        const uint32_t w = writeIndex & bufferMask;
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t s = slot (w + static_cast<uint32_t> (k));
+            b[s] = in[2 * k];
+            b[s + 1] = in[2 * k + 1];
+        }
+        writeIndex = ((w + static_cast<uint32_t> (n) - 1u) & bufferMask) + 1u;
     }
 
 private:

@@ -52,8 +52,7 @@ void ChirpEq::calc()
 
 void ChirpEq::resetBuffer()
 {
-    channels[0] = Channel {};
-    channels[1] = Channel {};
+    history = History {};
     index = 0;
     onePoleLeft = 0.0;
     onePoleRight = 0.0;

@@ -2,6 +2,7 @@
 
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
+#include "DoubleLanes.h"
 
 #include <cstdint>
 
@@ -38,30 +39,28 @@ public:
     void resetCoeffs() override {}
     void reset() override { resetBuffer(); }
 
-    inline void process (double& x) override
-    {
-        if (runsOnePole)
-        {
-            x = onePole (onePoleLeft, x);
-            return;
-        }
-        const uint32_t i = index & (historySize - 1);
-        x = resonate (channels[0], x, i);
-        index = i + 1;
-    }
+    inline void process (double& x) override { x = processLanes<DoubleLanes::Single> (x); }
 
     inline void process (double& left, double& right) override
     {
+        using Pair = DoubleLanes::Pair;
+        const Pair::V y = processLanes<Pair> (Pair::set (left, right));
+        left = Pair::lane0 (y);
+        right = Pair::lane1 (y);
+    }
+
+    // One sample of the left channel (DoubleLanes::Single) or of both
+    // channels in the lanes of DoubleLanes::Pair, each lane with the
+    // arithmetic of the scalar form.
+    template <class Lanes>
+    inline typename Lanes::V processLanes (typename Lanes::V x) noexcept
+    {
         if (runsOnePole)
-        {
-            left = onePole (onePoleLeft, left);
-            right = onePole (onePoleRight, right);
-            return;
-        }
+            return onePole<Lanes> (x);
         const uint32_t i = index & (historySize - 1);
-        left = resonate (channels[0], left, i);
-        right = resonate (channels[1], right, i);
+        const typename Lanes::V y = resonate<Lanes> (x, i);
         index = i + 1;
+        return y;
     }
 
     float getK() const noexcept { return K; }
@@ -76,54 +75,75 @@ public:
     double getA1() const noexcept { return a1; }
 
 private:
-    // A first-order allpass read one sample late: out = eta w + w1, then the
-    // state moves on with v = in - eta w.
-    struct LateAllpass
+    // Both channels' values side by side, [slot][channel]; the mono form uses
+    // channel 0.
+    struct History
     {
-        double w = 0.0, w1 = 0.0;
+        alignas (16) double X[historySize][2] {};  // input
+        alignas (16) double A[historySize][2] {};  // input delayed by K
+        alignas (16) double Y[historySize][2] {};  // output
+        alignas (16) double Bd[historySize][2] {}; // output delayed by K
+        // The four late allpasses' states w and w1.
+        alignas (16) double w[4][2] {};
+        alignas (16) double w1[4][2] {};
     };
 
-    struct Channel
+    // First-order allpass n read one sample late: out = eta w + w1, then the
+    // state moves on with w1 = w, w = in - eta w (tiny values to 0).
+    template <class Lanes>
+    inline typename Lanes::V late (int n, typename Lanes::V in, typename Lanes::V etaV) noexcept
     {
-        double X[historySize] {};  // input
-        double A[historySize] {};  // input delayed by K
-        double Y[historySize] {};  // output
-        double Bd[historySize] {}; // output delayed by K
-        LateAllpass allpass[4];
-    };
-
-    inline double late (LateAllpass& s, double in) const noexcept
-    {
-        const double out = eta * s.w + s.w1;
-        s.w1 = s.w;
-        s.w = flushTinyToZero (in - eta * s.w);
+        using L = Lanes;
+        const typename L::V w = L::load (history.w[n]);
+        const typename L::V out = L::add (L::mul (etaV, w), L::load (history.w1[n]));
+        L::store (history.w1[n], w);
+        L::store (history.w[n], L::flushTiny (L::sub (in, L::mul (etaV, w))));
         return out;
     }
 
-    inline double resonate (Channel& ch, double x, uint32_t i) const noexcept
+    // y = (x - o2) g - Bd c1 - o4 c2 (tiny values to 0).
+    template <class Lanes>
+    inline typename Lanes::V resonate (typename Lanes::V x, uint32_t i) noexcept
     {
+        using L = Lanes;
+        auto& h = history;
+        const typename L::V etaV = L::splat (eta);
         const uint32_t j = (i + 1u - static_cast<uint32_t> (kint)) & (historySize - 1);
-        ch.A[i] = late (ch.allpass[0], ch.X[j]);
-        const double o2 = late (ch.allpass[1], ch.A[j]);
-        ch.Bd[i] = late (ch.allpass[2], ch.Y[j]);
-        const double o4 = late (ch.allpass[3], ch.Bd[j]);
-        ch.X[i] = x;
-        const double y = flushTinyToZero ((x - o2) * g - ch.Bd[i] * c1 - o4 * c2);
-        ch.Y[i] = y;
+        L::store (h.A[i], late<L> (0, L::load (h.X[j]), etaV));
+        const typename L::V o2 = late<L> (1, L::load (h.A[j]), etaV);
+        const typename L::V bd = late<L> (2, L::load (h.Y[j]), etaV);
+        L::store (h.Bd[i], bd);
+        const typename L::V o4 = late<L> (3, L::load (h.Bd[j]), etaV);
+        L::store (h.X[i], x);
+        const typename L::V y = L::flushTiny (
+            L::sub (L::sub (L::mul (L::sub (x, o2), L::splat (g)), L::mul (bd, L::splat (c1))), L::mul (o4, L::splat (c2))));
+        L::store (h.Y[i], y);
         return y;
     }
 
     // s = b0 x - a1 s
-    inline double onePole (double& s, double x) const noexcept
+    template <class Lanes>
+    inline typename Lanes::V onePole (typename Lanes::V x) noexcept
     {
-        s = flushTinyToZero (b0 * x - a1 * s);
-        return s;
+        using L = Lanes;
+        if constexpr (L::stride == 2)
+        {
+            const typename L::V s = L::flushTiny (L::sub (L::mul (L::splat (b0), x), L::mul (L::splat (a1), L::set (onePoleLeft, onePoleRight))));
+            onePoleLeft = L::lane0 (s);
+            onePoleRight = L::lane1 (s);
+            return s;
+        }
+        else
+        {
+            onePoleLeft = L::flushTiny (b0 * x - a1 * onePoleLeft);
+            return onePoleLeft;
+        }
     }
 
     float fc = 0.0f;
     float fpeak = 10.0f;
     float B = 2200.0f;
-    Channel channels[2];
+    History history;
     uint32_t index = 0;
     double g = 0.0;
     double eta = 0.0;

@@ -41,11 +41,10 @@ void ChirpFractionalDelay::setFractionalDelay (float M, float K, float a, float 
 
 void ChirpFractionalDelay::resetBuffer()
 {
-    std::memset (bufferLeft, 0, sizeof (bufferLeft));
-    std::memset (bufferRight, 0, sizeof (bufferRight));
+    std::memset (buffer, 0, sizeof (buffer));
     writeIndex = 0;
-    vLeft = vRight = 0.0;
-    zLeft = zRight = 0.0;
+    vState[0] = vState[1] = 0.0;
+    zState[0] = zState[1] = 0.0;
 }
 
 void ChirpFractionalDelay::resetCoeffs()

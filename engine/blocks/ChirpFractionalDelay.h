@@ -2,6 +2,7 @@
 
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
+#include "DoubleLanes.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 // send the band above 10 kHz round their dispersion cascade through it, so
 // that it lines up with the band that goes through the cascade.
 //
-// Both channels' memory (2 x 16384 doubles, 256 KiB) lies inside the object:
+// Both channels' memory (16384 pairs of doubles, 256 KiB) lies inside the object:
 // hold it as a member, never on the stack.
 class ChirpFractionalDelay final : public ModuleBase
 {
@@ -31,46 +32,49 @@ public:
     void resetBuffer() override;
     void resetCoeffs() override;
 
-    inline void process (double& x) override
-    {
-        const uint32_t i = writeIndex & indexMask;
-        const uint32_t r = (i - static_cast<uint32_t> (delaySamples)) & indexMask;
-        bufferLeft[i] = x;
-        x = allpass (bufferLeft[r], vLeft, zLeft);
-        writeIndex = i + 1;
-    }
+    inline void process (double& x) override { x = processLanes<DoubleLanes::Single> (x); }
 
     inline void process (double& left, double& right) override
     {
+        using Pair = DoubleLanes::Pair;
+        const Pair::V y = processLanes<Pair> (Pair::set (left, right));
+        left = Pair::lane0 (y);
+        right = Pair::lane1 (y);
+    }
+
+    // One sample of the left channel (DoubleLanes::Single) or of both in the
+    // lanes of DoubleLanes::Pair, each lane with the scalar arithmetic.
+    template <class Lanes>
+    inline typename Lanes::V processLanes (typename Lanes::V x) noexcept
+    {
+        using L = Lanes;
         const uint32_t i = writeIndex & indexMask;
         const uint32_t r = (i - static_cast<uint32_t> (delaySamples)) & indexMask;
-        bufferLeft[i] = left;
-        bufferRight[i] = right;
-        left = allpass (bufferLeft[r], vLeft, zLeft);
-        right = allpass (bufferRight[r], vRight, zRight);
+        L::store (buffer[i], x);
+        const typename L::V u = L::load (buffer[r]);
+        const typename L::V c = L::splat (coefficient);
+        // v = u - c z (tiny values to 0), y = c v + z, z = v.
+        const typename L::V z = L::load (zState);
+        const typename L::V v = L::flushTiny (L::sub (u, L::mul (c, z)));
+        const typename L::V y = L::add (L::mul (c, v), z);
+        L::store (vState, v);
+        L::store (zState, v);
         writeIndex = i + 1;
+        return y;
     }
 
     int getN() const noexcept { return delaySamples; }
     double getC() const noexcept { return coefficient; }
 
 private:
-    // v = u - c z, y = c v + z, z = v. An internal value below 1e-30 is set
-    // to 0: with c above 0.5 a silent tail would otherwise settle on a
-    // subnormal value for good.
-    inline double allpass (double u, double& v, double& z) const noexcept
-    {
-        v = flushTinyToZero (u - coefficient * z);
-        const double y = coefficient * v + z;
-        z = v;
-        return y;
-    }
-
     int32_t delaySamples = 0;
     double coefficient;
-    double bufferLeft[bufferLength];
-    double bufferRight[bufferLength];
+    // Left and right of each slot side by side; the mono form uses the left.
+    alignas (16) double buffer[bufferLength][2];
     uint32_t writeIndex = 0;
-    double vLeft = 0.0, vRight = 0.0;
-    double zLeft = 0.0, zRight = 0.0;
+    // The allpass's internal value v and its memory z, left and right. An
+    // internal value below 1e-30 is set to 0: with c above 0.5 a silent tail
+    // would otherwise settle on a subnormal value for good.
+    alignas (16) double vState[2] {};
+    alignas (16) double zState[2] {};
 };

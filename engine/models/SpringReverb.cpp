@@ -87,6 +87,10 @@ constexpr float lineModulation[numSampleRateBands][8] {
 // finite instead of letting it grow without end.
 constexpr double loopLimit = 64.0;
 
+// Samples in flight in a sub-block's cascade pass: six keep every running
+// value in a register.
+constexpr int cascadeLanes = 6;
+
 inline double limitLoop (double x) noexcept
 {
     return x < loopLimit ? (x > -loopLimit ? x : -loopLimit) : loopLimit;
@@ -176,7 +180,7 @@ inline void pairs (std::array<Block, 2>& blocks, double (&x)[2][C]) noexcept
 }
 
 template <size_t C>
-inline void pairsHighpass (std::array<OnePole, 2>& blocks, double (&x)[2][C]) noexcept
+inline void pairsHighpass (std::array<OpenOnePole, 2>& blocks, double (&x)[2][C]) noexcept
 {
     if constexpr (C == 1)
     {
@@ -544,25 +548,25 @@ void SpringReverb::processReverb (float* left, float* right, int numSamples)
 void SpringReverb::processReverbPlain (float* buffer, int numSamples)
 {
     float* const io[1] { buffer };
-    runGraph<1, false> (io, numSamples, narrowRouting);
+    runBlocks<1, false> (io, numSamples, narrowRouting);
 }
 
 void SpringReverb::processReverbPlain (float* left, float* right, int numSamples)
 {
     float* const io[2] { left, right };
-    runGraph<2, false> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
+    runBlocks<2, false> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
 }
 
 void SpringReverb::processReverb48kHz (float* buffer, int numSamples)
 {
     float* const io[1] { buffer };
-    runGraph<1, true> (io, numSamples, narrowRouting);
+    runBlocks<1, true> (io, numSamples, narrowRouting);
 }
 
 void SpringReverb::processReverb48kHz (float* left, float* right, int numSamples)
 {
     float* const io[2] { left, right };
-    runGraph<2, true> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
+    runBlocks<2, true> (io, numSamples, wideStereo ? wideRouting : narrowRouting);
 }
 
 template <size_t C>
@@ -740,4 +744,512 @@ void SpringReverb::runGraph (float* const (&io)[C], int numSamples, const Routin
 
         inputIndex = static_cast<int> (now + 1);
     }
+}
+
+//==============================================================================
+// Sub-block processing. Within a sub-block no loop reads back a value written
+// in it: the lines' outputs lie at least their main length behind their
+// inputs (ChirpDelayLine::longestReadAhead), and the input taps reach further
+// back than the sub-block but not round the input delay. So the lines' outputs
+// are read first, then each stage runs over the whole sub-block, every block
+// seeing the same inputs in the same order as sample by sample; the loops'
+// one-sample feedback (line outputs, high sums) is passed along within the
+// stages. The decimated cascades take the steps that run in one go, several
+// at once (ChirpAllpassCascade::processBlock).
+
+int SpringReverb::subBlockLength() const noexcept
+{
+    int longest = maxSubBlock;
+    for (size_t s = 0; s < numSprings; ++s)
+        longest = std::min ({ longest, lineLow[s].longestReadAhead(), lineHigh[s].longestReadAhead() });
+    for (const int tap : inputTap)
+    {
+        if (tap < 0 || tap > bufferSize)
+            return 0;
+        longest = std::min (longest, bufferSize - tap);
+    }
+    return longest >= minimumSubBlock ? longest : 0;
+}
+
+template <size_t C, bool oversampled>
+void SpringReverb::runBlocks (float* const (&io)[C], int numSamples, const Routing& routing)
+{
+    const int length = subBlockLength();
+    if (length == 0)
+    {
+        runGraph<C, oversampled> (io, numSamples, routing);
+        return;
+    }
+    for (int start = 0; start < numSamples; start += length)
+    {
+        float* part[C];
+        for (size_t c = 0; c < C; ++c)
+            part[c] = io[c] + start;
+        runSubBlock<C, oversampled> (part, std::min (length, numSamples - start), routing);
+    }
+}
+
+// The decimated cascades over the steps of a sub-block, in place in the lane
+// layout: the steps whose counter is 0 go through the cascade and are scaled
+// by the stretch, the others become 0. In mono lane s is spring s's cascade
+// on its one channel; in stereo pair s is spring s's cascade on both.
+template <size_t C, class Cascade>
+void SpringReverb::cascadeSteps (std::array<Cascade, numSprings>& cascade, double* const (&x)[C], const int* runs, int m, int steps,
+                                 double stretch) noexcept
+{
+    auto& g = heavy->scratch.gathered;
+    for (size_t p = 0; p < C; ++p)
+    {
+        for (int j = 0; j < m; ++j)
+        {
+            g[p][0][j] = x[p][2 * runs[j]];
+            g[p][1][j] = x[p][2 * runs[j] + 1];
+        }
+    }
+    if constexpr (C == 1)
+    {
+        Cascade::template processBlockTwo<cascadeLanes> (cascade[A], g[0][0], cascade[B], g[0][1], m);
+    }
+    else
+    {
+        cascade[A].template processBlockLanes<cascadeLanes> (g[A][0], g[A][1], m);
+        cascade[B].template processBlockLanes<cascadeLanes> (g[B][0], g[B][1], m);
+    }
+    for (size_t p = 0; p < C; ++p)
+    {
+        std::fill (x[p], x[p] + 2 * steps, 0.0);
+        for (int j = 0; j < m; ++j)
+        {
+            x[p][2 * runs[j]] = g[p][0][j] * stretch;
+            x[p][2 * runs[j] + 1] = g[p][1][j] * stretch;
+        }
+    }
+}
+
+template <size_t C>
+void SpringReverb::lowCascadeSteps (double* const (&x)[C], int steps) noexcept
+{
+    int* const runs = heavy->scratch.runs;
+    int m = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        if (lowCounter == 0)
+            runs[m++] = i;
+        lowCounter = lowCounter >= lowStretchLast ? 0 : lowCounter + 1;
+    }
+    cascadeSteps<C> (chirpLow, x, runs, m, steps, static_cast<double> (lowStretch));
+}
+
+template <size_t C>
+void SpringReverb::highCascadeSteps (double* const (&x)[C], int steps) noexcept
+{
+    int* const runs = heavy->scratch.runs;
+    int m = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        highCounter &= highMask;
+        if (highCounter == 0)
+            runs[m++] = i;
+        ++highCounter;
+    }
+    cascadeSteps<C> (chirpHigh, x, runs, m, steps, static_cast<double> (highStretch));
+}
+
+template <size_t C, bool oversampled>
+void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& routing)
+{
+    using Pair = DoubleLanes::Pair;
+    using V = Pair::V;
+    // The output sum: both channels in stereo, one in mono.
+    using Out = std::conditional_t<C == 2, DoubleLanes::Pair, DoubleLanes::Single>;
+    using OutV = typename Out::V;
+    constexpr size_t P = C; // lane pairs of the loop signals
+
+    // Lane (p, l) is spring s = C == 2 ? p : l, channel c = C == 2 ? l : 0.
+    const auto springOf = [] (size_t p, size_t l) { return C == 2 ? p : l; };
+    const auto channelOf = [] (size_t, size_t l) { return C == 2 ? l : size_t { 0 }; };
+
+    uint32_t lowTap[P][2], highTap[P][2];
+    V lowGain[P], highGain[P], lowFb[P], highFb[P], highSumBefore[P];
+    for (size_t p = 0; p < P; ++p)
+    {
+        double lg[2], hg[2], lf[2], hf[2], hs[2];
+        for (size_t l = 0; l < 2; ++l)
+        {
+            const size_t s = springOf (p, l), c = channelOf (p, l);
+            const Route& low = routing.low[s][c];
+            const Route& high = routing.high[s][c];
+            lowTap[p][l] = static_cast<uint32_t> (inputTap[static_cast<size_t> (low.tap)]);
+            highTap[p][l] = static_cast<uint32_t> (inputTap[static_cast<size_t> (high.tap)]);
+            lg[l] = low.sign * static_cast<double> (loopGain[s]);
+            hg[l] = high.sign * static_cast<double> (loopGain[2 + s]);
+            lf[l] = lowFeedback[s][c];
+            hf[l] = highFeedback[s][c];
+            hs[l] = highSum[s][c];
+        }
+        lowGain[p] = Pair::set (lg[0], lg[1]);
+        highGain[p] = Pair::set (hg[0], hg[1]);
+        lowFb[p] = Pair::set (lf[0], lf[1]);
+        highFb[p] = Pair::set (hf[0], hf[1]);
+        highSumBefore[p] = Pair::set (hs[0], hs[1]);
+    }
+    const double wetScale = oversampled ? wetScaleOversampled : wetScalePlain;
+    double (*const delay)[2] = heavy->inputDelay;
+    auto& fracDelay = heavy->fracDelay;
+    auto& t = heavy->scratch;
+    const uint32_t first = static_cast<uint32_t> (inputIndex) & inputMask;
+    const auto tapPair = [&] (const uint32_t (&tap)[2], uint32_t now, size_t p)
+    {
+        return Pair::set (delay[(now - tap[0]) & inputMask][channelOf (p, 0)], delay[(now - tap[1]) & inputMask][channelOf (p, 1)]);
+    };
+
+    // Controls and input: the LFOs, the input high-passed and inverted into
+    // the input delay.
+    for (int k = 0; k < n; ++k)
+    {
+        t.lfo[A][k] = lfoSine.getFixedOscSignal();
+        t.lfo[B][k] = lfoCos.getFixedOscSignal();
+    }
+    {
+        const auto hp = inputHighpass.coefficients<Out>();
+        OutV state = inputHighpass.loadState<Out>();
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t now = (first + static_cast<uint32_t> (k)) & inputMask;
+            if constexpr (C == 2)
+            {
+                const OutV x = Out::set (static_cast<double> (io[0][k]), static_cast<double> (io[1][k]));
+                Out::store (t.dry + 2 * k, x);
+                const OutV p = OpenOnePole::highpass<Out> (hp, x, state);
+                delay[now][0] = -Out::lane0 (p);
+                delay[now][1] = -Out::lane1 (p);
+            }
+            else
+            {
+                const double x = static_cast<double> (io[0][k]);
+                t.dry[k] = x;
+                delay[now][0] = -OpenOnePole::highpass<Out> (hp, x, state);
+            }
+        }
+        inputHighpass.storeState<Out> (state);
+    }
+
+    // The lines' outputs for the whole sub-block.
+    for (size_t p = 0; p < P; ++p)
+    {
+        if constexpr (C == 1)
+        {
+            for (size_t l = 0; l < 2; ++l)
+            {
+                lineLow[l].readAhead (t.lowRead[0] + l, 2, t.lfo[l], n);
+                lineHigh[l].readAhead (t.highRead[0] + l, 2, t.lfo[l], n);
+            }
+        }
+        else
+        {
+            lineLow[p].readAhead (t.lowRead[p], t.lfo[p], n);
+            lineHigh[p].readAhead (t.highRead[p], t.lfo[p], n);
+        }
+    }
+
+    // High loops up to their cascades: tap and feedback, above 4.2 kHz, split
+    // at 10 kHz; the band above 10 kHz delayed.
+    {
+        OpenOnePole::Coefficients<Pair> hp[P];
+        V hpState[P], preLast[P], band1Last[P], band2Last[P];
+        const auto preK = lowBandPre[A].coefficients<Pair>();
+        const auto band1K = highBand1[A].coefficients<Pair>();
+        const auto band2K = highBand2[A].coefficients<Pair>();
+        for (size_t p = 0; p < P; ++p)
+        {
+            hp[p] = highHighpass[p].coefficients<Pair>();
+            hpState[p] = highHighpass[p].loadState<Pair>();
+            lowBandPre[p].beginRun<Pair> (t.highIn[p], t.high[p]);
+            highBand1[p].beginRun<Pair> (t.bandIn[p], t.band1[p]);
+            highBand2[p].beginRun<Pair> (t.band2In[p], t.band2[p]);
+            preLast[p] = lowBandPre[p].lastOutput<Pair>();
+            band1Last[p] = highBand1[p].lastOutput<Pair>();
+            band2Last[p] = highBand2[p].lastOutput<Pair>();
+        }
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t now = (first + static_cast<uint32_t> (k)) & inputMask;
+            const size_t e = 2 * static_cast<size_t> (k);
+            for (size_t p = 0; p < P; ++p)
+            {
+                V v = Pair::add (tapPair (highTap[p], now, p), Pair::mul (highGain[p], highFb[p]));
+                highFb[p] = Pair::limit (Pair::load (t.highRead[p] + e), loopLimit);
+                v = OpenOnePole::highpass<Pair> (hp[p], v, hpState[p]);
+                Pair::store (t.highIn[p] + e, v);
+                Pair::store (t.bandIn[p] + e, v);
+                preLast[p] = BandFilter<4>::step<Pair> (preK, v, t.highIn[p] + e, preLast[p], t.high[p] + e);
+                Pair::store (t.high[p] + e, preLast[p]);
+                band1Last[p] = BandFilter<4>::step<Pair> (band1K, v, t.bandIn[p] + e, band1Last[p], t.band1[p] + e);
+                Pair::store (t.band1[p] + e, band1Last[p]);
+                Pair::store (t.band2In[p] + e, band1Last[p]);
+                band2Last[p] = BandFilter<4>::step<Pair> (band2K, band1Last[p], t.band2In[p] + e, band2Last[p], t.band2[p] + e);
+                Pair::store (t.band2[p] + e, band2Last[p]);
+            }
+            if constexpr (C == 1)
+            {
+                double x0 = t.band2[0][e], x1 = t.band2[0][e + 1];
+                fracDelay[A].process (x0);
+                fracDelay[B].process (x1);
+                t.band[0][e] = x0;
+                t.band[0][e + 1] = x1;
+            }
+            else
+            {
+                for (size_t p = 0; p < P; ++p)
+                    Pair::store (t.band[p] + e, fracDelay[p].processLanes<Pair> (band2Last[p]));
+            }
+        }
+        for (size_t p = 0; p < P; ++p)
+        {
+            highHighpass[p].storeState<Pair> (hpState[p]);
+            lowBandPre[p].endRun<Pair> (t.highIn[p], t.high[p], n);
+            highBand1[p].endRun<Pair> (t.bandIn[p], t.band1[p], n);
+            highBand2[p].endRun<Pair> (t.band2In[p], t.band2[p], n);
+        }
+    }
+
+    {
+        double* x[C];
+        for (size_t p = 0; p < P; ++p)
+            x[p] = t.high[p];
+        highCascadeSteps<C> (x, n);
+    }
+
+    // High loops after the cascades, and the low loops up to theirs: tap, a
+    // share of the high loop, feedback through the tone shelf.
+    {
+        OpenOnePole::Coefficients<Pair> hp[P];
+        V hpState[P], postLast[P], preLast[P], halfLast[P];
+        const auto postK = lowBandPost[A].coefficients<Pair>();
+        const auto downK = downFilterPre[A].coefficients<Pair>();
+        const auto resampleK = resamplePre[A].coefficients<Pair>();
+        const auto halfK = resample2xPre[A].coefficients<Pair>();
+        for (size_t p = 0; p < P; ++p)
+        {
+            hp[p] = lowHighpass[p].coefficients<Pair>();
+            hpState[p] = lowHighpass[p].loadState<Pair>();
+            lowBandPost[p].beginRun<Pair> (t.high[p], t.highPost[p]);
+            postLast[p] = lowBandPost[p].lastOutput<Pair>();
+            if constexpr (oversampled)
+            {
+                resamplePre[p].beginRun<Pair> (t.lowIn[p], t.low[p]);
+                preLast[p] = resamplePre[p].lastOutput<Pair>();
+                resample2xPre[p].beginRun<Pair> (t.half[p], t.halfPre[p]);
+                halfLast[p] = resample2xPre[p].lastOutput<Pair>();
+            }
+            else
+            {
+                downFilterPre[p].beginRun<Pair> (t.lowIn[p], t.low[p]);
+                preLast[p] = downFilterPre[p].lastOutput<Pair>();
+            }
+        }
+        const V zero = Pair::splat (0.0);
+        const V two = Pair::splat (2.0);
+        const V intoLow = Pair::splat (highIntoLow);
+        for (int k = 0; k < n; ++k)
+        {
+            const uint32_t now = (first + static_cast<uint32_t> (k)) & inputMask;
+            const size_t e = 2 * static_cast<size_t> (k);
+            for (size_t p = 0; p < P; ++p)
+            {
+                postLast[p] = BandFilter<4>::step<Pair> (postK, Pair::load (t.high[p] + e), t.high[p] + e, postLast[p], t.highPost[p] + e);
+                Pair::store (t.highPost[p] + e, postLast[p]);
+                const V hs = Pair::add (postLast[p], Pair::load (t.band[p] + e));
+                Pair::store (t.highSum[p] + e, hs);
+
+                V u = Pair::add (Pair::add (tapPair (lowTap[p], now, p), Pair::mul (intoLow, highSumBefore[p])), Pair::mul (lowGain[p], lowFb[p]));
+                highSumBefore[p] = hs;
+                u = OpenOnePole::highpass<Pair> (hp[p], u, hpState[p]);
+                Pair::store (t.lowIn[p] + e, u);
+                if constexpr (oversampled)
+                {
+                    preLast[p] = BandFilter<6>::step<Pair> (resampleK, u, t.lowIn[p] + e, preLast[p], t.low[p] + e);
+                    Pair::store (t.low[p] + e, preLast[p]);
+                    const V doubled = Pair::mul (preLast[p], two);
+                    Pair::store (t.half[p] + 2 * e, doubled);
+                    Pair::store (t.half[p] + 2 * e + 2, zero);
+                    halfLast[p] = BandFilter<6>::step<Pair> (halfK, doubled, t.half[p] + 2 * e, halfLast[p], t.halfPre[p] + 2 * e);
+                    Pair::store (t.halfPre[p] + 2 * e, halfLast[p]);
+                    halfLast[p] = BandFilter<6>::step<Pair> (halfK, zero, t.half[p] + 2 * e + 2, halfLast[p], t.halfPre[p] + 2 * e + 2);
+                    Pair::store (t.halfPre[p] + 2 * e + 2, halfLast[p]);
+                }
+                else
+                {
+                    preLast[p] = BandFilter<10>::step<Pair> (downK, u, t.lowIn[p] + e, preLast[p], t.low[p] + e);
+                    Pair::store (t.low[p] + e, preLast[p]);
+                }
+            }
+
+            // Low feedback: the line's output through the tone shelf.
+            if constexpr (C == 1)
+            {
+                double f0 = t.lowRead[0][e], f1 = t.lowRead[0][e + 1];
+                toneShelf[A].process (f0, f1);
+                lowFb[0] = Pair::limit (Pair::set (f0, f1), loopLimit);
+            }
+            else
+            {
+                for (size_t p = 0; p < P; ++p)
+                {
+                    double f0 = t.lowRead[p][e], f1 = t.lowRead[p][e + 1];
+                    toneShelf[p].process (f0, f1);
+                    lowFb[p] = Pair::limit (Pair::set (f0, f1), loopLimit);
+                }
+            }
+        }
+        for (size_t p = 0; p < P; ++p)
+        {
+            lowHighpass[p].storeState<Pair> (hpState[p]);
+            lowBandPost[p].endRun<Pair> (t.high[p], t.highPost[p], n);
+            if constexpr (oversampled)
+            {
+                resamplePre[p].endRun<Pair> (t.lowIn[p], t.low[p], n);
+                resample2xPre[p].endRun<Pair> (t.half[p], t.halfPre[p], 2 * n);
+            }
+            else
+            {
+                downFilterPre[p].endRun<Pair> (t.lowIn[p], t.low[p], n);
+            }
+        }
+    }
+
+    if constexpr (oversampled)
+    {
+        double* x[C];
+        for (size_t p = 0; p < P; ++p)
+            x[p] = t.halfPre[p];
+        lowCascadeSteps<C> (x, 2 * n);
+    }
+    else
+    {
+        double* x[C];
+        for (size_t p = 0; p < P; ++p)
+            x[p] = t.low[p];
+        lowCascadeSteps<C> (x, n);
+    }
+
+    // Low loops after their cascades, into their lines; the output.
+    {
+        V postLast[P], halfLast[P];
+        const auto downK = downFilterPost[A].coefficients<Pair>();
+        const auto resampleK = resamplePost[A].coefficients<Pair>();
+        const auto halfK = resample2xPost[A].coefficients<Pair>();
+        const auto outK = lowOutputFilter.coefficients<Out>();
+        for (size_t p = 0; p < P; ++p)
+        {
+            if constexpr (oversampled)
+            {
+                resample2xPost[p].beginRun<Pair> (t.halfPre[p], t.halfPost[p]);
+                halfLast[p] = resample2xPost[p].lastOutput<Pair>();
+                resamplePost[p].beginRun<Pair> (t.postIn[p], t.lowPost[p]);
+                postLast[p] = resamplePost[p].lastOutput<Pair>();
+            }
+            else
+            {
+                downFilterPost[p].beginRun<Pair> (t.low[p], t.lowPost[p]);
+                postLast[p] = downFilterPost[p].lastOutput<Pair>();
+            }
+        }
+        double* const eqOut = t.eqOut + Out::stride * historySlots;
+        double* const sumOut = t.sumOut + Out::stride * historySlots;
+        lowOutputFilter.beginRun<Out> (eqOut, sumOut);
+        OutV outLast = lowOutputFilter.lastOutput<Out>();
+
+        for (int k = 0; k < n; ++k)
+        {
+            const size_t e = 2 * static_cast<size_t> (k);
+            for (size_t p = 0; p < P; ++p)
+            {
+                if constexpr (oversampled)
+                {
+                    halfLast[p] = BandFilter<6>::step<Pair> (halfK, Pair::load (t.halfPre[p] + 2 * e), t.halfPre[p] + 2 * e, halfLast[p],
+                                                             t.halfPost[p] + 2 * e);
+                    Pair::store (t.halfPost[p] + 2 * e, halfLast[p]);
+                    const V second = Pair::load (t.halfPre[p] + 2 * e + 2);
+                    halfLast[p] = BandFilter<6>::step<Pair> (halfK, second, t.halfPre[p] + 2 * e + 2, halfLast[p], t.halfPost[p] + 2 * e + 2);
+                    Pair::store (t.halfPost[p] + 2 * e + 2, halfLast[p]);
+                    Pair::store (t.postIn[p] + e, halfLast[p]);
+                    postLast[p] = BandFilter<6>::step<Pair> (resampleK, halfLast[p], t.postIn[p] + e, postLast[p], t.lowPost[p] + e);
+                }
+                else
+                {
+                    postLast[p] = BandFilter<10>::step<Pair> (downK, Pair::load (t.low[p] + e), t.low[p] + e, postLast[p], t.lowPost[p] + e);
+                }
+                Pair::store (t.lowPost[p] + e, postLast[p]);
+            }
+
+            // Both springs' low loops, equalised and low-passed, with a
+            // share of the high loops: the wet signal.
+            double wet[C];
+            if constexpr (C == 1)
+            {
+                double q = t.lowPost[0][e] + t.lowPost[0][e + 1];
+                springEq.process (q);
+                eqOut[k] = q;
+                outLast = BandFilter<10>::step<Out> (outK, q, eqOut + k, outLast, sumOut + k);
+                sumOut[k] = outLast;
+                wet[0] = ((t.highSum[0][e] + t.highSum[0][e + 1]) * highShare + outLast) * wetScale;
+                io[0][k] = toFloatOutput (mix (t.dry[k], wet[0]));
+            }
+            else
+            {
+                const OutV q = springEq.processLanes<Out> (Out::add (Pair::load (t.lowPost[A] + e), Pair::load (t.lowPost[B] + e)));
+                Out::store (eqOut + e, q);
+                outLast = BandFilter<10>::step<Out> (outK, q, eqOut + e, outLast, sumOut + e);
+                Out::store (sumOut + e, outLast);
+                const OutV w = Out::mul (Out::add (Out::mul (Out::add (Pair::load (t.highSum[A] + e), Pair::load (t.highSum[B] + e)),
+                                                             Out::splat (highShare)),
+                                                   outLast),
+                                         Out::splat (wetScale));
+                double x0 = t.dry[e], x1 = t.dry[e + 1];
+                mix (x0, x1, Out::lane0 (w), Out::lane1 (w));
+                io[0][k] = toFloatOutput (x0);
+                io[1][k] = toFloatOutput (x1);
+            }
+        }
+        for (size_t p = 0; p < P; ++p)
+        {
+            if constexpr (oversampled)
+            {
+                resample2xPost[p].endRun<Pair> (t.halfPre[p], t.halfPost[p], 2 * n);
+                resamplePost[p].endRun<Pair> (t.postIn[p], t.lowPost[p], n);
+            }
+            else
+            {
+                downFilterPost[p].endRun<Pair> (t.low[p], t.lowPost[p], n);
+            }
+        }
+        lowOutputFilter.endRun<Out> (eqOut, sumOut, n);
+    }
+
+    // The loops' memory, and the lines take their inputs.
+    for (size_t p = 0; p < P; ++p)
+    {
+        for (size_t l = 0; l < 2; ++l)
+        {
+            const size_t s = springOf (p, l), c = channelOf (p, l);
+            lowFeedback[s][c] = l == 0 ? Pair::lane0 (lowFb[p]) : Pair::lane1 (lowFb[p]);
+            highFeedback[s][c] = l == 0 ? Pair::lane0 (highFb[p]) : Pair::lane1 (highFb[p]);
+            highSum[s][c] = l == 0 ? Pair::lane0 (highSumBefore[p]) : Pair::lane1 (highSumBefore[p]);
+        }
+        if constexpr (C == 1)
+        {
+            for (size_t l = 0; l < 2; ++l)
+            {
+                lineLow[l].writeBehind (t.lowPost[0] + l, 2, n);
+                lineHigh[l].writeBehind (t.highSum[0] + l, 2, n);
+            }
+        }
+        else
+        {
+            lineLow[p].writeBehind (t.lowPost[p], n);
+            lineHigh[p].writeBehind (t.highSum[p], n);
+        }
+    }
+    inputIndex = static_cast<int> (((first + static_cast<uint32_t> (n) - 1u) & inputMask) + 1u);
 }

@@ -11,7 +11,7 @@
 #include "../blocks/CrossHigh10k.h"
 #include "../blocks/CrossLow10k.h"
 #include "../blocks/LP4k2_6P.h"
-#include "../blocks/OnePole.h"
+#include "../blocks/OpenOnePole.h"
 #include "../blocks/SpringLowpassFilter.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
@@ -54,6 +54,9 @@ public:
     static constexpr int bufferSize = 16384; // input delay slots
     static constexpr int noiseTableSize = ChirpDelayLine::noiseTableSize;
     static constexpr uint32_t noiseSeed = 5778;
+    static constexpr int maxSubBlock = 128;
+    static constexpr int minimumSubBlock = 16;
+    static constexpr int historySlots = 10; // the longest band-filter history
 
     SpringReverb();
     ~SpringReverb() override;
@@ -128,6 +131,26 @@ private:
     template <size_t C, bool oversampled>
     void runGraph (float* const (&io)[C], int numSamples, const Routing& routing);
 
+    // The same graph stage by stage over sub-blocks of at most
+    // subBlockLength() samples, when that is at least minimumSubBlock;
+    // otherwise sample by sample (runGraph).
+    template <size_t C, bool oversampled>
+    void runBlocks (float* const (&io)[C], int numSamples, const Routing& routing);
+    template <size_t C, bool oversampled>
+    void runSubBlock (float* const (&io)[C], int n, const Routing& routing);
+    int subBlockLength() const noexcept;
+
+    // The decimated cascades over the steps of a sub-block: x[s][c][i] is
+    // step i's value; steps whose counter is not 0 become 0, the others go
+    // through the cascade and are scaled.
+    template <size_t C>
+    void lowCascadeSteps (double* const (&x)[C], int steps) noexcept;
+    template <size_t C>
+    void highCascadeSteps (double* const (&x)[C], int steps) noexcept;
+    template <size_t C, class Cascade>
+    void cascadeSteps (std::array<Cascade, numSprings>& cascade, double* const (&x)[C], const int* runs, int m, int steps,
+                       double stretch) noexcept;
+
     // The low loops' decimated cascades for one (half-)step, in place.
     template <size_t C>
     void lowDecimator (double (&u)[numSprings][C], double stretch, int last) noexcept;
@@ -143,6 +166,30 @@ private:
         std::array<ChirpFractionalDelay, numSprings> fracDelay; // delay of the high loops' band above 10 kHz
         double inputDelay[bufferSize][2] {};                     // left and right of each slot side by side
         float noiseTable[noiseTableSize] {};                     // shared by the four lines
+
+        // Sub-block signals in the lane layout of DoubleLanes: per pair of
+        // lanes (stereo: pair = spring, lane = channel; mono: one pair, lane =
+        // spring), with room for a band filter's history before element 0.
+        template <int N>
+        struct LaneSignal
+        {
+            alignas (16) double data[2][static_cast<size_t> (2 * (historySlots + N))];
+            double* operator[] (size_t pair) noexcept { return data[pair] + 2 * historySlots; }
+        };
+        struct SubBlockScratch
+        {
+            float lfo[numSprings][maxSubBlock];
+            alignas (16) double dry[2 * maxSubBlock];                 // the input, in the channels' lane layout
+            LaneSignal<maxSubBlock> lowRead, highRead;               // the lines' outputs
+            LaneSignal<maxSubBlock> highIn, bandIn, high, band1, band2In, band2, band;
+            LaneSignal<maxSubBlock> highPost, highSum;
+            LaneSignal<maxSubBlock> lowIn, low, postIn, lowPost;
+            LaneSignal<2 * maxSubBlock> half, halfPre, halfPost;      // the oversampled steps
+            alignas (16) double eqOut[2 * (historySlots + maxSubBlock)]; // the output sum, channels' lane layout
+            alignas (16) double sumOut[2 * (historySlots + maxSubBlock)];
+            double gathered[2][2][2 * maxSubBlock]; // cascade steps that run
+            int runs[2 * maxSubBlock];
+        } scratch;
     };
 
     std::array<int, numTaps> inputTap {};    // low A, low B, high A, high B, then the offset taps in that order
@@ -164,8 +211,8 @@ private:
     int inputIndex = 0;
 
     std::array<BiquadFilter, numSprings> toneShelf;
-    OnePole inputHighpass;
-    std::array<OnePole, numSprings> lowHighpass, highHighpass;
+    OpenOnePole inputHighpass;
+    std::array<OpenOnePole, numSprings> lowHighpass, highHighpass;
     ChirpEq springEq;
     SpringLowpassFilter lowOutputFilter;
     std::array<ChirpDownSampleFilter, numSprings> downFilterPre, downFilterPost;
