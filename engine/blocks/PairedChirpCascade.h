@@ -79,6 +79,14 @@ public:
 private:
     static constexpr uint32_t flushPeriodMask = 63;
     static constexpr int maxLanes = 8;
+    // On one channel with SSE2 a group takes up to 16 calls: eight registers
+    // of two lanes keep enough independent chains in flight to hide each
+    // section's subtract, multiply and add latency.
+#if TAVILON_PAIRED_CHIRP_SSE2
+    static constexpr int maxOneChannelLanes = 16;
+#else
+    static constexpr int maxOneChannelLanes = maxLanes;
+#endif
 
     using Slots = double[2];
 
@@ -118,9 +126,10 @@ private:
             // what the next lane reads, rather than running it alone: with
             // three or more calls every slot up to M ends up holding a later
             // call's values, and only the sections above M remain to flush.
+            constexpr int laneLimit = Pair ? maxLanes : maxOneChannelLanes;
             if (callsBeforeFlush == 0 && n - i >= 3)
             {
-                const int count = std::min (n - i, maxLanes);
+                const int count = std::min (n - i, laneLimit);
                 runGroupOf<true, Pair> (left, right, i, count, p);
                 flushTinyStateAbove (state[0]);
                 if constexpr (Pair)
@@ -131,7 +140,7 @@ private:
             }
 
             const int count = static_cast<int> (std::min<uint32_t> (
-                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (maxLanes)), callsBeforeFlush + 1u));
+                std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (laneLimit)), callsBeforeFlush + 1u));
             runGroupOf<false, Pair> (left, right, i, count, p);
             if (count == static_cast<int> (callsBeforeFlush + 1u))
             {
@@ -150,8 +159,22 @@ private:
         if constexpr (! Pair)
         {
 #if TAVILON_PAIRED_CHIRP_SSE2
-            if (count == maxLanes)
+            if (count == maxOneChannelLanes)
+            {
+                runPairedLanes<FlushFirst, maxOneChannelLanes> (state[0], left + i, p);
+            }
+            else if (count > maxLanes)
+            {
+                // The first eight calls, then the rest as a group of its own
+                // on the slots the first eight leave (eight is even: the same
+                // slot phase); any flush comes after the last call.
                 runPairedLanes<FlushFirst, maxLanes> (state[0], left + i, p);
+                runGroup<false> (OneChannel { state[0], left + i + maxLanes }, count - maxLanes, p);
+            }
+            else if (count == maxLanes)
+            {
+                runPairedLanes<FlushFirst, maxLanes> (state[0], left + i, p);
+            }
             else
 #endif
                 runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
@@ -306,7 +329,7 @@ private:
         const V a = Channels::splat (coefficient);
         lanes.rowBefore = lanes.row;
         lanes.row = io.load (T, p0 ^ 1u);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (int i = T; i >= 0; --i)
         {
             const V pk = i == 0 ? lanes.row : fromLaneBefore<FlushFirst, Channels> (i, lanes.cur[i > 0 ? i - 1 : 0]);
@@ -331,7 +354,7 @@ private:
         const int m = sections;
         lanes.rowBefore = lanes.row;
         lanes.row = Channels::splat (0.0);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (int i = L - 1; i >= D; --i)
         {
             const V pkBefore = i == 0 ? lanes.rowBefore : fromLaneBefore<FlushFirst, Channels> (i, lanes.prev[i > 0 ? i - 1 : 0]);
@@ -399,7 +422,7 @@ private:
         {
             lanes.rowBefore = lanes.row;
             lanes.row = io.load (t, q0);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (int i = L - 1; i >= 1; --i)
             {
                 const V v = Channels::add (
@@ -469,7 +492,7 @@ private:
             const __m128d rowBefore = row;
             row = _mm_load_sd (&s[t][q0]);
             const __m128d lastPrev = prev[H - 1];
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (int j = H - 1; j >= 2; --j)
                 prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
             if constexpr (FlushFirst)

@@ -393,11 +393,21 @@ void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
 void PlateReverb3::runControls (int n) noexcept
 {
     // The smoothing and each oscillator have their own state, so each runs
-    // over all n samples in turn.
-    for (int k = 0; k < n; ++k)
+    // over all n samples in turn. Once the smoothing has reached its target,
+    // t + (s - t) c is t again for every sample (a target of -0 aside, which
+    // the recursion turns into +0): no need to run it.
+    if (smoothedTone == toneTarget && ! std::signbit (toneTarget))
     {
-        smoothedTone = toneTarget + (smoothedTone - toneTarget) * smoothingCoeff;
-        scratch.tone[k] = static_cast<double> (smoothedTone);
+        smoothedTone = toneTarget;
+        std::fill (scratch.tone, scratch.tone + n, static_cast<double> (toneTarget));
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            smoothedTone = toneTarget + (smoothedTone - toneTarget) * smoothingCoeff;
+            scratch.tone[k] = static_cast<double> (smoothedTone);
+        }
     }
     WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
 }

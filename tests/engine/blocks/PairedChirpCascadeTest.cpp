@@ -11,7 +11,8 @@
 // The paired cascade runs its blocks of calls in a staggered order, on one
 // channel two calls to a register: it must give bit for bit what the chirp
 // cascade gives one call at a time, whatever the block lengths (groups of
-// eight and the shorter ones around the periodic flush), section counts (also
+// up to sixteen on one channel and eight on two, and the shorter ones around
+// the periodic flush), section counts (also
 // fewer than a group's lanes), coefficients and tiny values, blocks that
 // start on a flushing call, and keep the same
 // state (checked by running both on).
@@ -58,6 +59,14 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
         {
             const int n = b % 2 == 0 ? 64 : 128;
             ASSERT_TRUE (run (n, b == 0 ? 1.0 : 1e-28)) << "trial " << trial << ", aligned block " << b;
+        }
+        // A block of 9 .. 15 calls from the flushing call on: on one channel
+        // a group of eight that flushes first, then the rest; the remainder
+        // of the period keeps the next block aligned.
+        for (int n = 9; n <= 15; ++n)
+        {
+            ASSERT_TRUE (run (n, 1e-28)) << "trial " << trial << ", aligned block of " << n;
+            ASSERT_TRUE (run (64 - n, 1.0)) << "trial " << trial << ", rest of the period after " << n;
         }
 
         for (int b = 0; b < 40; ++b)
