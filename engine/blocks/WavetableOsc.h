@@ -63,7 +63,7 @@ public:
 #if defined(__SSE2__) || defined(_M_X64)
         if (steady)
         {
-            const float* const tables[4] { osc[0]->table.get(), osc[1]->table.get(), osc[2]->table.get(), osc[3]->table.get() };
+            const float* const tables[4] { osc[0]->pairs.get(), osc[1]->pairs.get(), osc[2]->pairs.get(), osc[3]->pairs.get() };
             const __m128 length = _mm_set1_ps (tableLength);
             const __m128 zero = _mm_setzero_ps();
             const __m128 step = _mm_setr_ps (osc[0]->currentIncrement, osc[1]->currentIncrement, osc[2]->currentIncrement,
@@ -90,10 +90,13 @@ public:
                     }
                     p = next;
 
+                    // One 8-byte load per oscillator gives its entry and the
+                    // next; the four pairs are then sorted into t0 and t1.
                     _mm_store_si128 (reinterpret_cast<__m128i*> (index), i);
-                    const __m128 t0 = _mm_setr_ps (tables[0][index[0]], tables[1][index[1]], tables[2][index[2]], tables[3][index[3]]);
-                    const __m128 t1 = _mm_setr_ps (tables[0][(index[0] + 1) & (tableSize - 1)], tables[1][(index[1] + 1) & (tableSize - 1)],
-                                                   tables[2][(index[2] + 1) & (tableSize - 1)], tables[3][(index[3] + 1) & (tableSize - 1)]);
+                    const __m128 ab = _mm_unpacklo_ps (pairAt (tables[0], index[0]), pairAt (tables[1], index[1]));
+                    const __m128 cd = _mm_unpacklo_ps (pairAt (tables[2], index[2]), pairAt (tables[3], index[3]));
+                    const __m128 t0 = _mm_movelh_ps (ab, cd);
+                    const __m128 t1 = _mm_movehl_ps (cd, ab);
                     row = _mm_add_ps (t0, _mm_mul_ps (f, _mm_sub_ps (t1, t0)));
                 }
                 _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
@@ -123,7 +126,7 @@ private:
     static constexpr float tableLength = static_cast<float> (tableSize);
 
     // Output t0 + f (t1 - t0) at the current position p (i = floor p, f = p - i,
-    // t1 from the start of the table after its last entry), then the position
+    // t0 and t1 entries i and i + 1, entry 0 after the last one), then the position
     // moves on by step, minus 1024 when it reaches 1024.
     inline float read (float step) noexcept
     {
@@ -138,15 +141,25 @@ private:
             next = wrapIntoTable (next);
         tablePosition = next;
 
-        const float* const values = table.get();
-        const float t0 = values[i];
-        const float t1 = values[(i + 1) & (tableSize - 1)];
+        const float* const pair = pairs.get() + 2 * i;
+        const float t0 = pair[0];
+        const float t1 = pair[1];
         return t0 + f * (t1 - t0);
     }
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Entries i and i + 1 of the cycle in the two low floats.
+    static inline __m128 pairAt (const float* pairTable, int i) noexcept
+    {
+        return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (pairTable + 2 * i));
+    }
+#endif
 
     // x modulo 1024 in 0 <= x < 1024; a value that is not finite gives 0.
     static float wrapIntoTable (float x) noexcept;
 
-    std::unique_ptr<float[]> table;
+    // Entry i of the cycle at 2 i, followed by entry i + 1 (entry 0 after the
+    // last one), so that an interpolated read loads one adjacent pair.
+    std::unique_ptr<float[]> pairs;
     float tablePosition = 0.0f;
 };
