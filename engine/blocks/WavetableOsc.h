@@ -55,6 +55,16 @@ public:
     // single-precision steps of read(); otherwise each runs on its own.
     static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n) noexcept
     {
+        getOscSignals (osc, out, n, [] (int) {});
+    }
+
+    // The same, calling each (k) once for every k = 0 .. n - 1 in order,
+    // inside the oscillators' loop, so that independent work (a serial
+    // filter, say) overlaps with theirs. each (k) must not touch the
+    // oscillators or their outputs.
+    template <class Each>
+    static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n, Each&& each) noexcept
+    {
         bool steady = true;
         for (auto* o : osc)
             steady = steady && o->increment == o->glideTarget && o->glideCounter >= o->glideLength;
@@ -74,8 +84,10 @@ public:
             for (; k + 4 <= n; k += 4)
             {
                 __m128 rows[4];
-                for (auto& row : rows)
+                for (int r = 0; r < 4; ++r)
                 {
+                    __m128& row = rows[r];
+                    each (k + r);
                     const __m128i i = _mm_cvttps_epi32 (p);
                     const __m128 f = _mm_sub_ps (p, _mm_cvtepi32_ps (i));
                     __m128 next = _mm_add_ps (p, step);
@@ -110,6 +122,8 @@ public:
 #endif
         for (int l = 0; l < 4; ++l)
             osc[l]->getOscSignals (out[l] + k, n - k);
+        for (; k < n; ++k)
+            each (k);
     }
 
     // Next output, stepping by the increment directly, never gliding.
