@@ -656,25 +656,25 @@ template <int C> void ConcertHallReverb::loopSubBlock (const float* const* inA, 
         return half == 0 ? HalfLane{&highPassA, &dampingLowpassA, &toneLowpassA, uA[c], sc.feed[0][c], xA[c], c}
                          : HalfLane{&highPassB, &dampingLowpassB, &toneLowpassB, uB[c], sc.feed[1][c], xB[c], c};
     };
-    // The oscillators drive the filters' loop: their work hides the filters'
-    // latency.
-    const auto run = [&] (auto& inputs)
-    {
-        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n,
-                                     [&] (int k) { inputs.step (k); });
-        inputs.finish();
-    };
+    // With one loop copy the oscillators drive the filters' loop: their work
+    // hides the filters' latency. With two, the filters' own loop has enough
+    // independent work.
     if constexpr (C == 1)
     {
         const HalfLane lanes[]{lane (0, 0), lane (1, 0)};
         HalfInputs<1> inputs (lanes);
-        run (inputs);
+        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n,
+                                     [&] (int k) { inputs.step (k); });
+        inputs.finish();
     }
     else
     {
+        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n);
         const HalfLane lanes[]{lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1)};
         HalfInputs<2> inputs (lanes);
-        run (inputs);
+        for (int k = 0; k < n; ++k)
+            inputs.step (k);
+        inputs.finish();
     }
 
     // Half A.
