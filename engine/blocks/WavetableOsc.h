@@ -61,8 +61,12 @@ public:
     // The same, calling each (k) once for every k = 0 .. n - 1 in order,
     // inside the oscillators' loop, so that independent work (a serial
     // filter, say) overlaps with theirs. each (k) must not touch the
-    // oscillators or their outputs.
+    // oscillators or their outputs. Always inlined, so that the caller's
+    // state stays in registers across the calls.
     template <class Each>
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
     static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n, Each&& each) noexcept
     {
         bool steady = true;
