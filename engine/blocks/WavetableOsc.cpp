@@ -2,14 +2,16 @@
 
 #include <cmath>
 
-WavetableOsc::WavetableOsc (float (*waveform) (float angle)) : table (new float[tableSize])
+WavetableOsc::WavetableOsc (float (*waveform) (float angle)) : pairs (new float[2 * tableSize])
 {
     constexpr float twoPi = 6.2831855f;
     for (int i = 0; i < tableSize; ++i)
     {
         const float angle = static_cast<float> (i) * (1.0f / tableLength) * twoPi;
-        table[i] = 0.5f * waveform (angle) + 0.5f;
+        pairs[2 * i] = 0.5f * waveform (angle) + 0.5f;
     }
+    for (int i = 0; i < tableSize; ++i)
+        pairs[2 * i + 1] = pairs[2 * ((i + 1) & (tableSize - 1))];
 }
 
 WavetableOsc::~WavetableOsc() = default;

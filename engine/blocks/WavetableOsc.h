@@ -55,6 +55,20 @@ public:
     // single-precision steps of read(); otherwise each runs on its own.
     static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n) noexcept
     {
+        getOscSignals (osc, out, n, [] (int) {});
+    }
+
+    // The same, calling each (k) once for every k = 0 .. n - 1 in order,
+    // inside the oscillators' loop, so that independent work (a serial
+    // filter, say) overlaps with theirs. each (k) must not touch the
+    // oscillators or their outputs. Always inlined, so that the caller's
+    // state stays in registers across the calls.
+    template <class Each>
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n, Each&& each) noexcept
+    {
         bool steady = true;
         for (auto* o : osc)
             steady = steady && o->increment == o->glideTarget && o->glideCounter >= o->glideLength;
@@ -63,7 +77,7 @@ public:
 #if defined(__SSE2__) || defined(_M_X64)
         if (steady)
         {
-            const float* const tables[4] { osc[0]->table.get(), osc[1]->table.get(), osc[2]->table.get(), osc[3]->table.get() };
+            const float* const tables[4] { osc[0]->pairs.get(), osc[1]->pairs.get(), osc[2]->pairs.get(), osc[3]->pairs.get() };
             const __m128 length = _mm_set1_ps (tableLength);
             const __m128 zero = _mm_setzero_ps();
             const __m128 step = _mm_setr_ps (osc[0]->currentIncrement, osc[1]->currentIncrement, osc[2]->currentIncrement,
@@ -74,8 +88,10 @@ public:
             for (; k + 4 <= n; k += 4)
             {
                 __m128 rows[4];
-                for (auto& row : rows)
+                for (int r = 0; r < 4; ++r)
                 {
+                    __m128& row = rows[r];
+                    each (k + r);
                     const __m128i i = _mm_cvttps_epi32 (p);
                     const __m128 f = _mm_sub_ps (p, _mm_cvtepi32_ps (i));
                     __m128 next = _mm_add_ps (p, step);
@@ -90,10 +106,13 @@ public:
                     }
                     p = next;
 
+                    // One 8-byte load per oscillator gives its entry and the
+                    // next; the four pairs are then sorted into t0 and t1.
                     _mm_store_si128 (reinterpret_cast<__m128i*> (index), i);
-                    const __m128 t0 = _mm_setr_ps (tables[0][index[0]], tables[1][index[1]], tables[2][index[2]], tables[3][index[3]]);
-                    const __m128 t1 = _mm_setr_ps (tables[0][(index[0] + 1) & (tableSize - 1)], tables[1][(index[1] + 1) & (tableSize - 1)],
-                                                   tables[2][(index[2] + 1) & (tableSize - 1)], tables[3][(index[3] + 1) & (tableSize - 1)]);
+                    const __m128 ab = _mm_unpacklo_ps (pairAt (tables[0], index[0]), pairAt (tables[1], index[1]));
+                    const __m128 cd = _mm_unpacklo_ps (pairAt (tables[2], index[2]), pairAt (tables[3], index[3]));
+                    const __m128 t0 = _mm_movelh_ps (ab, cd);
+                    const __m128 t1 = _mm_movehl_ps (cd, ab);
                     row = _mm_add_ps (t0, _mm_mul_ps (f, _mm_sub_ps (t1, t0)));
                 }
                 _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
@@ -107,6 +126,8 @@ public:
 #endif
         for (int l = 0; l < 4; ++l)
             osc[l]->getOscSignals (out[l] + k, n - k);
+        for (; k < n; ++k)
+            each (k);
     }
 
     // Next output, stepping by the increment directly, never gliding.
@@ -123,7 +144,7 @@ private:
     static constexpr float tableLength = static_cast<float> (tableSize);
 
     // Output t0 + f (t1 - t0) at the current position p (i = floor p, f = p - i,
-    // t1 from the start of the table after its last entry), then the position
+    // t0 and t1 entries i and i + 1, entry 0 after the last one), then the position
     // moves on by step, minus 1024 when it reaches 1024.
     inline float read (float step) noexcept
     {
@@ -138,15 +159,25 @@ private:
             next = wrapIntoTable (next);
         tablePosition = next;
 
-        const float* const values = table.get();
-        const float t0 = values[i];
-        const float t1 = values[(i + 1) & (tableSize - 1)];
+        const float* const pair = pairs.get() + 2 * i;
+        const float t0 = pair[0];
+        const float t1 = pair[1];
         return t0 + f * (t1 - t0);
     }
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Entries i and i + 1 of the cycle in the two low floats.
+    static inline __m128 pairAt (const float* pairTable, int i) noexcept
+    {
+        return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (pairTable + 2 * i));
+    }
+#endif
 
     // x modulo 1024 in 0 <= x < 1024; a value that is not finite gives 0.
     static float wrapIntoTable (float x) noexcept;
 
-    std::unique_ptr<float[]> table;
+    // Entry i of the cycle at 2 i, followed by entry i + 1 (entry 0 after the
+    // last one), so that an interpolated read loads one adjacent pair.
+    std::unique_ptr<float[]> pairs;
     float tablePosition = 0.0f;
 };

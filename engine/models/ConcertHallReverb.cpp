@@ -110,33 +110,40 @@ struct HalfLane
 };
 
 // The input filters of P pairs of lanes side by side, two lanes per SSE2
-// register, each lane with the arithmetic of the per-sample calls.
-template <int P> inline void halfInputs (const HalfLane (&lanes)[2 * P], int n) noexcept
+// register, each lane with the arithmetic of the per-sample calls. The
+// filters' states stay in registers from construction to finish(); step (k)
+// runs sample k of every lane, so another loop can drive it and hide the
+// filters' latency behind its own work.
+template <int P> class HalfInputs
 {
-#if TAVILON_SUBBLOCK_SSE2
-    const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
-    const __m128d damped = _mm_set1_pd (dampedPart), direct = _mm_set1_pd (directPart);
-
-    __m128d hb0[P], ha1[P], db0[P], da1[P], tb0[P], ta1[P], sh[P], sd[P], st[P];
-    for (int p = 0; p < P; ++p)
+public:
+    explicit HalfInputs (const HalfLane (&laneList)[2 * P]) noexcept : lanes (laneList)
     {
-        const HalfLane& l = lanes[2 * p];
-        const HalfLane& r = lanes[2 * p + 1];
-        hb0[p] = _mm_setr_pd (l.highPass->getB0(), r.highPass->getB0());
-        ha1[p] = _mm_setr_pd (l.highPass->getA1(), r.highPass->getA1());
-        db0[p] = _mm_setr_pd (l.damping->getB0(), r.damping->getB0());
-        da1[p] = _mm_setr_pd (l.damping->getA1(), r.damping->getA1());
-        tb0[p] = _mm_setr_pd (l.tone->getB0(), r.tone->getB0());
-        ta1[p] = _mm_setr_pd (l.tone->getA1(), r.tone->getA1());
-        sh[p] = _mm_setr_pd (l.highPass->state (l.channel), r.highPass->state (r.channel));
-        sd[p] = _mm_setr_pd (l.damping->state (l.channel), r.damping->state (r.channel));
-        st[p] = _mm_setr_pd (l.tone->state (l.channel), r.tone->state (r.channel));
+#if TAVILON_SUBBLOCK_SSE2
+        for (int p = 0; p < P; ++p)
+        {
+            const HalfLane& l = lanes[2 * p];
+            const HalfLane& r = lanes[2 * p + 1];
+            hb0[p] = _mm_setr_pd (l.highPass->getB0(), r.highPass->getB0());
+            ha1[p] = _mm_setr_pd (l.highPass->getA1(), r.highPass->getA1());
+            db0[p] = _mm_setr_pd (l.damping->getB0(), r.damping->getB0());
+            da1[p] = _mm_setr_pd (l.damping->getA1(), r.damping->getA1());
+            tb0[p] = _mm_setr_pd (l.tone->getB0(), r.tone->getB0());
+            ta1[p] = _mm_setr_pd (l.tone->getA1(), r.tone->getA1());
+            sh[p] = _mm_setr_pd (l.highPass->state (l.channel), r.highPass->state (r.channel));
+            sd[p] = _mm_setr_pd (l.damping->state (l.channel), r.damping->state (r.channel));
+            st[p] = _mm_setr_pd (l.tone->state (l.channel), r.tone->state (r.channel));
+        }
+#endif
     }
 
-    for (int k = 0; k < n; ++k)
+    inline void step (int k) noexcept
     {
+#if TAVILON_SUBBLOCK_SSE2
+        const __m128d tiny = _mm_set1_pd (1.0e-30);
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+        const __m128d damped = _mm_set1_pd (dampedPart), direct = _mm_set1_pd (directPart);
         for (int p = 0; p < P; ++p)
         {
             const HalfLane& l = lanes[2 * p];
@@ -154,39 +161,45 @@ template <int P> inline void halfInputs (const HalfLane (&lanes)[2 * P], int n) 
             _mm_store_sd (l.x + k, st[p]);
             _mm_storeh_pd (r.x + k, st[p]);
         }
-    }
-
-    for (int p = 0; p < P; ++p)
-    {
-        const HalfLane& l = lanes[2 * p];
-        const HalfLane& r = lanes[2 * p + 1];
-        _mm_store_sd (&l.highPass->state (l.channel), sh[p]);
-        _mm_storeh_pd (&r.highPass->state (r.channel), sh[p]);
-        _mm_store_sd (&l.damping->state (l.channel), sd[p]);
-        _mm_storeh_pd (&r.damping->state (r.channel), sd[p]);
-        _mm_store_sd (&l.tone->state (l.channel), st[p]);
-        _mm_storeh_pd (&r.tone->state (r.channel), st[p]);
-    }
 #else
-    for (const HalfLane& lane : lanes)
-    {
-        double& sh = lane.highPass->state (lane.channel);
-        double& sd = lane.damping->state (lane.channel);
-        double& st = lane.tone->state (lane.channel);
-        const double hb0 = lane.highPass->getB0(), ha1 = lane.highPass->getA1();
-        const double db0 = lane.damping->getB0(), da1 = lane.damping->getA1();
-        const double tb0 = lane.tone->getB0(), ta1 = lane.tone->getA1();
-        for (int k = 0; k < n; ++k)
+        for (const HalfLane& lane : lanes)
         {
-            sh = flushTinyToZero (hb0 * lane.u[k] - ha1 * sh);
+            double& sh = lane.highPass->state (lane.channel);
+            double& sd = lane.damping->state (lane.channel);
+            double& st = lane.tone->state (lane.channel);
+            sh = flushTinyToZero (lane.highPass->getB0() * lane.u[k] - lane.highPass->getA1() * sh);
             lane.u[k] -= sh;
-            sd = flushTinyToZero (db0 * lane.feed[k] - da1 * sd);
-            st = flushTinyToZero (tb0 * (dampedPart * sd + directPart * lane.feed[k] + lane.u[k]) - ta1 * st);
+            sd = flushTinyToZero (lane.damping->getB0() * lane.feed[k] - lane.damping->getA1() * sd);
+            st = flushTinyToZero (lane.tone->getB0() * (dampedPart * sd + directPart * lane.feed[k] + lane.u[k]) - lane.tone->getA1() * st);
             lane.x[k] = st;
         }
-    }
 #endif
-}
+    }
+
+    // Stores the states back into the filters.
+    void finish() noexcept
+    {
+#if TAVILON_SUBBLOCK_SSE2
+        for (int p = 0; p < P; ++p)
+        {
+            const HalfLane& l = lanes[2 * p];
+            const HalfLane& r = lanes[2 * p + 1];
+            _mm_store_sd (&l.highPass->state (l.channel), sh[p]);
+            _mm_storeh_pd (&r.highPass->state (r.channel), sh[p]);
+            _mm_store_sd (&l.damping->state (l.channel), sd[p]);
+            _mm_storeh_pd (&r.damping->state (r.channel), sd[p]);
+            _mm_store_sd (&l.tone->state (l.channel), st[p]);
+            _mm_storeh_pd (&r.tone->state (r.channel), st[p]);
+        }
+#endif
+    }
+
+private:
+    const HalfLane (&lanes)[2 * P];
+#if TAVILON_SUBBLOCK_SSE2
+    __m128d hb0[P], ha1[P], db0[P], da1[P], tb0[P], ta1[P], sh[P], sd[P], st[P];
+#endif
+};
 
 } // namespace
 
@@ -614,7 +627,6 @@ template <int C> void ConcertHallReverb::loopSubBlock (const float* const* inA, 
             sc.decay[j] = static_cast<double> (smoothedDecay);
         }
     }
-    WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n);
 
     // What comes round the loop into each half: into half A the decayed
     // output of line 1572 B one sample before, into half B the decayed output
@@ -644,10 +656,26 @@ template <int C> void ConcertHallReverb::loopSubBlock (const float* const* inA, 
         return half == 0 ? HalfLane{&highPassA, &dampingLowpassA, &toneLowpassA, uA[c], sc.feed[0][c], xA[c], c}
                          : HalfLane{&highPassB, &dampingLowpassB, &toneLowpassB, uB[c], sc.feed[1][c], xB[c], c};
     };
+    // With one loop copy the oscillators drive the filters' loop: their work
+    // hides the filters' latency. With two, the filters' own loop has enough
+    // independent work.
     if constexpr (C == 1)
-        halfInputs<1> ({lane (0, 0), lane (1, 0)}, n);
+    {
+        const HalfLane lanes[]{lane (0, 0), lane (1, 0)};
+        HalfInputs<1> inputs (lanes);
+        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n,
+                                     [&] (int k) { inputs.step (k); });
+        inputs.finish();
+    }
     else
-        halfInputs<2> ({lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1)}, n);
+    {
+        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n);
+        const HalfLane lanes[]{lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1)};
+        HalfInputs<2> inputs (lanes);
+        for (int k = 0; k < n; ++k)
+            inputs.step (k);
+        inputs.finish();
+    }
 
     // Half A.
     allpassRun<C> (allpass239, xA, n);

@@ -149,6 +149,7 @@ void RoomReverb::resetBuffer()
     smoothedTone = 0.0f;
     loopLeft = 0.0;
     loopRight = 0.0;
+    filteredAhead = 0;
 }
 
 void RoomReverb::resetCoeffs()
@@ -318,10 +319,12 @@ void RoomReverb::processReverb (float* buffer, int numSamples)
 
     if (subBlockLength > 0)
     {
+        filteredAhead = 0;
         for (int start = 0; start < numSamples; start += subBlockLength)
         {
+            const int n = std::min (subBlockLength, numSamples - start);
             float* const io[1]{buffer + start};
-            narrowSubBlock<1> (io, std::min (subBlockLength, numSamples - start), g);
+            narrowSubBlock<1> (io, n, std::min (subBlockLength, numSamples - start - n), g);
         }
         return;
     }
@@ -363,17 +366,19 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
 
     if (subBlockLength > 0)
     {
+        filteredAhead = 0;
         for (int start = 0; start < numSamples; start += subBlockLength)
         {
             const int n = std::min (subBlockLength, numSamples - start);
+            const int next = std::min (subBlockLength, numSamples - start - n);
             if (wideStereo)
             {
-                wideSubBlock (left + start, right + start, n, g);
+                wideSubBlock (left + start, right + start, n, next, g);
             }
             else
             {
                 float* const io[2]{left + start, right + start};
-                narrowSubBlock<2> (io, n, g);
+                narrowSubBlock<2> (io, n, next, g);
             }
         }
         return;
@@ -523,7 +528,12 @@ inline void wetRun (const double (&e)[4][SubBlock::maxLength], const double (&t)
 // whole sub-block is already in memory, so the four stages are independent
 // within the sub-block: their inputs are read from the lines first, and their
 // serial filters run side by side in one loop.
-template <int C> void RoomReverb::tankSubBlock (int numFormulas, int n, double g)
+//
+// After the stages' allpasses the stage inputs are no longer read: loadNext()
+// may then overwrite them with the next sub-block's input, which `next`
+// filters in the tank filters' loop.
+template <int C, class LoadNext>
+void RoomReverb::tankSubBlock (int numFormulas, int n, double g, const OnePoleLanes::Extra& next, LoadNext&& loadNext)
 {
     auto& x = scratch.stage;
     auto& lineOut = scratch.lineOut;
@@ -561,12 +571,15 @@ template <int C> void RoomReverb::tankSubBlock (int numFormulas, int n, double g
     }
 
     // The tank filters, crossfaded back towards their input by the tone.
+    if (next.m > 0)
+        loadNext();
     const auto lane = [&] (int i, int c) { return OnePoleLanes::Lane{&tankHighPass[i], &tankLowPass[i], x[i][c], c}; };
     if constexpr (C == 1)
-        OnePoleLanes::highPassThenLowPass<2> ({lane (0, 0), lane (1, 0), lane (2, 0), lane (3, 0)}, scratch.tone, n);
+        OnePoleLanes::highPassThenLowPass<2> ({lane (0, 0), lane (1, 0), lane (2, 0), lane (3, 0)}, scratch.tone, n, next);
     else
         OnePoleLanes::highPassThenLowPass<4> (
-            {lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1), lane (2, 0), lane (2, 1), lane (3, 0), lane (3, 1)}, scratch.tone, n);
+            {lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1), lane (2, 0), lane (2, 1), lane (3, 0), lane (3, 1)}, scratch.tone, n, next);
+    filteredAhead = next.m;
 
     for (int i = 0; i < numStages; ++i)
     {
@@ -580,18 +593,23 @@ template <int C> void RoomReverb::tankSubBlock (int numFormulas, int n, double g
     }
 }
 
-template <int C> void RoomReverb::narrowSubBlock (float* const* io, int n, double g)
+template <int C> void RoomReverb::narrowSubBlock (float* const* io, int n, int next, double g)
 {
     subBlockControls (n);
     auto& a = scratch.chain;
 
-    for (int c = 0; c < C; ++c)
-        for (int k = 0; k < n; ++k)
-            a[c][k] = io[c][k];
-    if constexpr (C == 1)
-        OnePole::processHPThenLPRun (inputHighPass, inputLowPass, a[0], n, 0);
-    else
-        OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, a[0], a[1], n);
+    // The sub-block before may have filtered this one's input already.
+    if (filteredAhead != n)
+    {
+        for (int c = 0; c < C; ++c)
+            for (int k = 0; k < n; ++k)
+                a[c][k] = io[c][k];
+        if constexpr (C == 1)
+            OnePole::processHPThenLPRun (inputHighPass, inputLowPass, a[0], n, 0);
+        else
+            OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, a[0], a[1], n);
+    }
+    filteredAhead = 0;
 
     allpassRun<C> (allpass156, a, n);
     allpassRun<C> (allpass223, a, n);
@@ -608,7 +626,13 @@ template <int C> void RoomReverb::narrowSubBlock (float* const* io, int n, doubl
     for (int i = 0; i < numStages; ++i)
         for (int c = 0; c < C; ++c)
             scratch.stageInput[i][c] = a[c];
-    tankSubBlock<C> (1, n, g);
+    const auto loadNext = [&]
+    {
+        for (int c = 0; c < C; ++c)
+            for (int k = 0; k < next; ++k)
+                a[c][k] = io[c][n + k];
+    };
+    tankSubBlock<C> (1, n, g, {&inputHighPass, &inputLowPass, a[0], a[1], C, next}, loadNext);
 
     for (int c = 0; c < C; ++c)
         wetRun (scratch.early[c], scratch.tank[0][c], scratch.wet[c], n);
@@ -629,20 +653,29 @@ template <int C> void RoomReverb::narrowSubBlock (float* const* io, int n, doubl
     }
 }
 
-void RoomReverb::wideSubBlock (float* left, float* right, int n, double g)
+void RoomReverb::wideSubBlock (float* left, float* right, int n, int next, double g)
 {
     subBlockControls (n);
     auto& x = scratch.chain;
 
     // Both channels of the input filters carry the mono sum; the left result
     // starts chain A, the right one chain B.
-    for (int k = 0; k < n; ++k)
+    const auto loadSums = [&] (int first, int count)
     {
-        const double dryLeft = left[k];
-        const double dryRight = right[k];
-        x[0][k] = x[1][k] = (dryLeft + dryRight) * 0.5;
+        for (int k = 0; k < count; ++k)
+        {
+            const double dryLeft = left[first + k];
+            const double dryRight = right[first + k];
+            x[0][k] = x[1][k] = (dryLeft + dryRight) * 0.5;
+        }
+    };
+    // The sub-block before may have filtered this one's input already.
+    if (filteredAhead != n)
+    {
+        loadSums (0, n);
+        OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, x[0], x[1], n);
     }
-    OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, x[0], x[1], n);
+    filteredAhead = 0;
 
     DelayingAllpassFilterS* const chains[2][4]{{&allpass156, &allpass223, &allpass332, &allpass548},
                                                {&allpass186, &allpass253, &allpass302, &allpass498}};
@@ -668,7 +701,7 @@ void RoomReverb::wideSubBlock (float* left, float* right, int n, double g)
 
     for (int i = 0; i < numStages; ++i)
         scratch.stageInput[i][0] = x[i % 2];
-    tankSubBlock<1> (2, n, g);
+    tankSubBlock<1> (2, n, g, {&inputHighPass, &inputLowPass, x[0], x[1], 2, next}, [&] { loadSums (n, next); });
 
     wetRun (scratch.early[0], scratch.tank[0][0], scratch.wet[0], n);
     wetRun (scratch.early[1], scratch.tank[1][0], scratch.wet[1], n);

@@ -9,6 +9,11 @@
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
+namespace OnePoleLanes
+{
+struct Extra;
+}
+
 // Reverb type 0, the room.
 //
 // The input is band-limited (100 Hz high-pass, 6 kHz lowpass) and diffused by
@@ -60,10 +65,14 @@ private:
     // Stage-by-stage processing of a sub-block of n <= subBlockLength samples,
     // sample for sample equal to the per-sample graph: the narrow graph on C
     // channels (C = 1 is the mono routine), and the wide graph.
-    template <int C> void narrowSubBlock (float* const* io, int n, double g);
-    void wideSubBlock (float* left, float* right, int n, double g);
+    //
+    // `next` samples (0 when none) follow the sub-block in the same buffers:
+    // their input filtering runs in the tank filters' loop, so that the two
+    // latency chains overlap, and the next sub-block starts from it.
+    template <int C> void narrowSubBlock (float* const* io, int n, int next, double g);
+    void wideSubBlock (float* left, float* right, int n, int next, double g);
     void subBlockControls (int n);
-    template <int C> void tankSubBlock (int numFormulas, int n, double g);
+    template <int C, class LoadNext> void tankSubBlock (int numFormulas, int n, double g, const OnePoleLanes::Extra& next, LoadNext&& loadNext);
 
     // Input path.
     OnePoleV2 inputHighPass, inputLowPass;
@@ -108,6 +117,10 @@ private:
     // least that long), 0 when the lines are too short and the per-sample
     // graph runs instead.
     int subBlockLength = 0;
+
+    // Samples of the next sub-block whose filtered input scratch.chain
+    // already holds (0 at the start of every process call).
+    int filteredAhead = 0;
 
     // Working memory of one sub-block.
     struct Scratch
