@@ -506,6 +506,10 @@ private:
         const __m128d tinyLow = _mm_set_sd (1.0e-30);
         const auto flushLow = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tinyLow), v); };
 
+        // With FlushFirst, lane 0's flushed value of the step before, kept
+        // from that step rather than flushed again.
+        __m128d flushedPrev0 = FlushFirst ? flushLow (x1[0]) : x1[0];
+
         const auto step = [&] (__m128d (&cur)[static_cast<size_t> (H)], __m128d (&prev)[static_cast<size_t> (H)], int t)
         {
             const __m128d rowBefore = row;
@@ -515,7 +519,11 @@ private:
             for (int j = H - 1; j >= 2; --j)
                 prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
             if constexpr (FlushFirst)
-                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushLow (cur[0])), a), flushLow (prev[0]));
+            {
+                const __m128d flushedCur0 = flushLow (cur[0]);
+                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushedCur0), a), flushedPrev0);
+                flushedPrev0 = flushedCur0;
+            }
             else
                 prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], cur[0]), a), prev[0]);
             prev[0] =
