@@ -70,8 +70,24 @@ public:
     void process (double& left, double& right) override { processBlock (&left, &right, 1); }
 
     // n calls on one channel (or on both), the outputs in place.
-    void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n); }
-    void processBlock (double* left, double* right, int n) noexcept { runCalls<true> (left, right, n); }
+    void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n, 0); }
+    void processBlock (double* left, double* right, int n) noexcept
+    {
+#if TAVILON_PAIRED_CHIRP_SSE2
+        // Each channel on its own, as two one-channel passes over the same
+        // calls: a channel's values and flushes do not depend on the other
+        // channel, and the one-channel groups (up to 16 calls, two to a
+        // register) keep more chains in flight than the two-channel ones,
+        // whose lanes do not all fit in registers. Both passes start from the
+        // same call count, so both channels flush after the same calls.
+        const uint32_t startCount = phaseCounter;
+        runCalls<false> (left, nullptr, n, 0);
+        phaseCounter = startCount;
+        runCalls<false> (right, nullptr, n, 1);
+#else
+        runCalls<true> (left, right, n);
+#endif
+    }
 
     int getM() const noexcept { return sections; }
     double getA() const noexcept { return coefficient; }
@@ -112,9 +128,12 @@ private:
     // Groups of up to maxLanes calls; a group ends at latest on the call that
     // flushes (every 64th, the first one included), so that every flush
     // happens after the same call as one call at a time.
+    // With Pair, both channels (state[0] and state[1]); without, the one
+    // channel left on state[channel].
     template <bool Pair>
-    void runCalls (double* left, double* right, int n) noexcept
+    void runCalls (double* left, double* right, int n, int channel = 0) noexcept
     {
+        Slots* const own = state[channel];
         int i = 0;
         while (i < n)
         {
@@ -130,8 +149,8 @@ private:
             if (callsBeforeFlush == 0 && n - i >= 3)
             {
                 const int count = std::min (n - i, laneLimit);
-                runGroupOf<true, Pair> (left, right, i, count, p);
-                flushTinyStateAbove (state[0]);
+                runGroupOf<true, Pair> (own, left, right, i, count, p);
+                flushTinyStateAbove (own);
                 if constexpr (Pair)
                     flushTinyStateAbove (state[1]);
                 phaseCounter += static_cast<uint32_t> (count);
@@ -141,10 +160,10 @@ private:
 
             const int count = static_cast<int> (std::min<uint32_t> (
                 std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (laneLimit)), callsBeforeFlush + 1u));
-            runGroupOf<false, Pair> (left, right, i, count, p);
+            runGroupOf<false, Pair> (own, left, right, i, count, p);
             if (count == static_cast<int> (callsBeforeFlush + 1u))
             {
-                flushTinyState (state[0]);
+                flushTinyState (own);
                 if constexpr (Pair)
                     flushTinyState (state[1]);
             }
@@ -154,30 +173,30 @@ private:
     }
 
     template <bool FlushFirst, bool Pair>
-    void runGroupOf (double* left, double* right, int i, int count, unsigned p) noexcept
+    void runGroupOf (Slots* own, double* left, double* right, int i, int count, unsigned p) noexcept
     {
         if constexpr (! Pair)
         {
 #if TAVILON_PAIRED_CHIRP_SSE2
             if (count == maxOneChannelLanes)
             {
-                runPairedLanes<FlushFirst, maxOneChannelLanes> (state[0], left + i, p);
+                runPairedLanes<FlushFirst, maxOneChannelLanes> (own, left + i, p);
             }
             else if (count > maxLanes)
             {
                 // The first eight calls, then the rest as a group of its own
                 // on the slots the first eight leave (eight is even: the same
                 // slot phase); any flush comes after the last call.
-                runPairedLanes<FlushFirst, maxLanes> (state[0], left + i, p);
-                runGroup<false> (OneChannel { state[0], left + i + maxLanes }, count - maxLanes, p);
+                runPairedLanes<FlushFirst, maxLanes> (own, left + i, p);
+                runGroup<false> (OneChannel { own, left + i + maxLanes }, count - maxLanes, p);
             }
             else if (count == maxLanes)
             {
-                runPairedLanes<FlushFirst, maxLanes> (state[0], left + i, p);
+                runPairedLanes<FlushFirst, maxLanes> (own, left + i, p);
             }
             else
 #endif
-                runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
+                runGroup<FlushFirst> (OneChannel { own, left + i }, count, p);
         }
         else
         {
@@ -487,6 +506,10 @@ private:
         const __m128d tinyLow = _mm_set_sd (1.0e-30);
         const auto flushLow = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tinyLow), v); };
 
+        // With FlushFirst, lane 0's flushed value of the step before, kept
+        // from that step rather than flushed again.
+        __m128d flushedPrev0 = FlushFirst ? flushLow (x1[0]) : x1[0];
+
         const auto step = [&] (__m128d (&cur)[static_cast<size_t> (H)], __m128d (&prev)[static_cast<size_t> (H)], int t)
         {
             const __m128d rowBefore = row;
@@ -496,7 +519,11 @@ private:
             for (int j = H - 1; j >= 2; --j)
                 prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
             if constexpr (FlushFirst)
-                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushLow (cur[0])), a), flushLow (prev[0]));
+            {
+                const __m128d flushedCur0 = flushLow (cur[0]);
+                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushedCur0), a), flushedPrev0);
+                flushedPrev0 = flushedCur0;
+            }
             else
                 prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], cur[0]), a), prev[0]);
             prev[0] =
