@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../base/DspBase.h"
+#include "ChirpCascadeState.h"
 #include "DenormalGuard.h"
 
 #include <algorithm>
@@ -37,42 +38,18 @@
 // from 1e-30 into the subnormal range, so none gets there; above 1e-30 the
 // output is untouched, and the loop itself carries no extra work.
 template <int MaxSections>
-class ChirpAllpassCascade : public ModuleBase
+class ChirpAllpassCascade : public ChirpCascadeState<MaxSections>
 {
+    using Base = ChirpCascadeState<MaxSections>;
+    using typename Base::Slots;
+    using Base::coefficient;
+    using Base::flushPeriodMask;
+    using Base::flushTinyState;
+    using Base::phaseCounter;
+    using Base::sections;
+    using Base::state;
+
 public:
-    static constexpr int maxSections = MaxSections;
-
-    ChirpAllpassCascade() { resetCoeffs(); }
-
-    // M = m truncated towards zero, at most MaxSections. Fewer than one
-    // section (or a value that is not a number) counts as one.
-    void setM (float m) noexcept
-    {
-        if (! (m >= 1.0f))
-            sections = 1;
-        else if (m >= static_cast<float> (MaxSections))
-            sections = MaxSections;
-        else
-            sections = static_cast<int32_t> (m);
-    }
-
-    void setA (float a) noexcept { coefficient = static_cast<double> (a); }
-
-    void resetBuffer() override
-    {
-        for (auto& channel : state)
-            for (auto& section : channel)
-                section[0] = section[1] = 0.0;
-        phaseCounter = 0;
-    }
-
-    // The constructor's 100 sections and a = 0.6.
-    void resetCoeffs() override
-    {
-        sections = 100;
-        coefficient = 0.6;
-    }
-
     inline void process (double& x) override
     {
         const unsigned p = phaseCounter & 1u;
@@ -154,22 +131,7 @@ public:
         second.processBlockLanes<Lanes> (x1, n);
     }
 
-    int getM() const noexcept { return sections; }
-    double getA() const noexcept { return coefficient; }
-
 private:
-    static constexpr uint32_t flushPeriodMask = 63;
-
-    using Slots = double[2];
-
-    static void flushTinyState (Slots* s) noexcept
-    {
-        for (int k = 0; k <= MaxSections; ++k)
-        {
-            s[k][0] = flushTinyToZero (s[k][0]);
-            s[k][1] = flushTinyToZero (s[k][1]);
-        }
-    }
 
     inline double run (Slots* s, double x, unsigned p) const noexcept
     {
@@ -420,9 +382,4 @@ private:
             anyStep (t);
     }
 
-    int32_t sections = 100;
-    double coefficient = 0.6;
-    // Per channel: sections 0 .. M-1, then the cascade's output at index M.
-    Slots state[2][static_cast<size_t> (MaxSections) + 1] {};
-    uint32_t phaseCounter = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../base/DspBase.h"
+#include "ChirpCascadeState.h"
 #include "DenormalGuard.h"
 
 #include <algorithm>
@@ -29,42 +30,18 @@
 //   s[k][p] = (s[k-1][p] - s[k][q]) a + s[k-1][q]        k = 1 .. M-1
 //   y = s[M][p] = a s[M-1][p] + s[M-1][q]
 template <int MaxSections>
-class PairedChirpCascade : public ModuleBase
+class PairedChirpCascade : public ChirpCascadeState<MaxSections>
 {
+    using Base = ChirpCascadeState<MaxSections>;
+    using typename Base::Slots;
+    using Base::coefficient;
+    using Base::flushPeriodMask;
+    using Base::flushTinyState;
+    using Base::phaseCounter;
+    using Base::sections;
+    using Base::state;
+
 public:
-    static constexpr int maxSections = MaxSections;
-
-    PairedChirpCascade() { resetCoeffs(); }
-
-    // M = m truncated towards zero, at most MaxSections. Fewer than one
-    // section (or a value that is not a number) counts as one.
-    void setM (float m) noexcept
-    {
-        if (! (m >= 1.0f))
-            sections = 1;
-        else if (m >= static_cast<float> (MaxSections))
-            sections = MaxSections;
-        else
-            sections = static_cast<int32_t> (m);
-    }
-
-    void setA (float a) noexcept { coefficient = static_cast<double> (a); }
-
-    void resetBuffer() override
-    {
-        for (auto& channel : state)
-            for (auto& section : channel)
-                section[0] = section[1] = 0.0;
-        phaseCounter = 0;
-    }
-
-    // 100 sections at a = 0.6.
-    void resetCoeffs() override
-    {
-        sections = 100;
-        coefficient = 0.6;
-    }
-
     // One call at a time: the same as a block of one.
     void process (double& x) override { processBlock (&x, 1); }
     void process (double& left, double& right) override { processBlock (&left, &right, 1); }
@@ -89,11 +66,7 @@ public:
 #endif
     }
 
-    int getM() const noexcept { return sections; }
-    double getA() const noexcept { return coefficient; }
-
 private:
-    static constexpr uint32_t flushPeriodMask = 63;
     static constexpr int maxLanes = 8;
     // On one channel with SSE2 a group takes up to 16 calls: eight registers
     // of two lanes keep enough independent chains in flight to hide each
@@ -104,21 +77,10 @@ private:
     static constexpr int maxOneChannelLanes = maxLanes;
 #endif
 
-    using Slots = double[2];
-
     // The sections above M, which no call reaches.
     void flushTinyStateAbove (Slots* s) const noexcept
     {
         for (int k = sections + 1; k <= MaxSections; ++k)
-        {
-            s[k][0] = flushTinyToZero (s[k][0]);
-            s[k][1] = flushTinyToZero (s[k][1]);
-        }
-    }
-
-    static void flushTinyState (Slots* s) noexcept
-    {
-        for (int k = 0; k <= MaxSections; ++k)
         {
             s[k][0] = flushTinyToZero (s[k][0]);
             s[k][1] = flushTinyToZero (s[k][1]);
@@ -557,9 +519,4 @@ private:
     }
 #endif
 
-    int32_t sections = 100;
-    double coefficient = 0.6;
-    // Per channel: sections 0 .. M-1, then the cascade's output at index M.
-    Slots state[2][static_cast<size_t> (MaxSections) + 1] {};
-    uint32_t phaseCounter = 0;
 };
