@@ -14,21 +14,16 @@
  #define TAVILON_PAIRED_CHIRP_SSE2 1
 #endif
 
-// The chirp allpass cascade of ChirpAllpassCascade (M identical first-order
-// sections (a + z^-1) / (1 + a z^-1), two slots per section swapped by a phase
-// bit, tiny values flushed every 64th call), with the same values, state and
-// flushes call for call, for a model that runs it only in blocks.
+// The chirp allpass cascade of ChirpAllpassCascade (state and guard in
+// ChirpCascadeState), with the same values, state and flushes call for call,
+// for a model that runs it only in blocks.
 //
-// A block runs up to eight calls at once, each one section behind the one
-// before it (a wavefront), so that their dependency chains overlap in the
-// CPU. On one channel the calls run two to an SSE2 register: call i in the
-// low half and call i + L/2 in the high half, which stays L/2 sections behind;
-// on two channels each call has the left and the right channel in the halves
-// of a register. Each half does exactly the scalar operations, in the same
-// order:
-//   s[0][p] = x - a s[0][q]
-//   s[k][p] = (s[k-1][p] - s[k][q]) a + s[k-1][q]        k = 1 .. M-1
-//   y = s[M][p] = a s[M-1][p] + s[M-1][q]
+// A block runs several calls at once, each one section behind the one before
+// it (a wavefront), so that their dependency chains overlap in the CPU. With
+// SSE2 the calls run two to a register, call i in the low half and call
+// i + L/2 in the high half, up to sixteen calls on one channel; two channels
+// run as two one-channel passes. Each half does exactly the operations of
+// ChirpAllpassCascade::process, in the same order.
 template <int MaxSections>
 class PairedChirpCascade : public ChirpCascadeState<MaxSections>
 {
