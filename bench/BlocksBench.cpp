@@ -10,9 +10,13 @@
 #include "blocks/DelayingAllpassFilterS.h"
 #include "blocks/ModDelayingAllpassFilterS.h"
 #include "blocks/OnePoleV2.h"
+#include "blocks/PairedChirpCascade.h"
 #include "blocks/WavetableCosOsc.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -150,4 +154,27 @@ void BM_ModDelayingAllpassFilterS_Stereo (benchmark::State& state)
     });
 }
 BENCHMARK (BM_ModDelayingAllpassFilterS_Stereo);
+
+// The plate's dispersion cascade (100 sections, a = -0.85) over blocks of
+// "calls" calls on one channel, as the plate runs it; "time/sample" here is
+// the time per call.
+void BM_DispersionCascade (benchmark::State& state)
+{
+    auto cascade = std::make_unique<PairedChirpCascade<100>>();
+    cascade->setM (100.0f);
+    cascade->setA (-0.85f);
+    const auto calls = static_cast<size_t> (state.range (0));
+    const auto source = noiseBlock();
+    std::vector<double> buffer (calls);
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.begin() + static_cast<std::ptrdiff_t> (calls), buffer.begin());
+        cascade->processBlock (buffer.data(), static_cast<int> (calls));
+        benchmark::DoNotOptimize (buffer.data());
+        benchmark::ClobberMemory();
+    }
+    const auto done = static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (calls);
+    state.counters["time/sample"] = benchmark::Counter (static_cast<double> (done), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_DispersionCascade)->ArgName ("calls")->Arg (16)->Arg (23)->Arg (24)->Arg (64)->Arg (128);
 } // namespace
