@@ -2,6 +2,8 @@
 
 #include "../base/DspBase.h"
 #include "ChirpCascadeState.h"
+#include "ChirpWavefront.h"
+#include "ChirpWavefrontWide.h"
 #include "DenormalGuard.h"
 
 #include <algorithm>
@@ -19,10 +21,12 @@
 // for a model that runs it only in blocks.
 //
 // A block runs several calls at once, each one section behind the one before
-// it (a wavefront), so that their dependency chains overlap in the CPU. With
-// SSE2 the calls run two to a register, call i in the low half and call
-// i + L/2 in the high half, up to sixteen calls on one channel; two channels
-// run as two one-channel passes. Each half does exactly the operations of
+// it (a wavefront, ChirpWavefront.h), so that their dependency chains overlap
+// in the CPU. With SSE2 the calls run two to a register, up to sixteen calls
+// on one channel, and two channels run as two one-channel passes. Where the
+// machine has AVX or AVX-512 (ChirpWavefrontWide.h), four or eight calls
+// share a register, up to 16 or 32 on one channel, and both channels run in
+// one pass. Each lane does exactly the operations of
 // ChirpAllpassCascade::process, in the same order.
 template <int MaxSections>
 class PairedChirpCascade : public ChirpCascadeState<MaxSections>
@@ -41,10 +45,18 @@ public:
     void process (double& x) override { processBlock (&x, 1); }
     void process (double& left, double& right) override { processBlock (&left, &right, 1); }
 
+    PairedChirpCascade() noexcept : tier (ChirpWavefrontWide::supportedTier()) {}
+
     // n calls on one channel (or on both), the outputs in place.
     void processBlock (double* x, int n) noexcept { runCalls<false> (x, nullptr, n, 0); }
     void processBlock (double* left, double* right, int n) noexcept
     {
+        if (tier != ChirpWavefrontWide::Tier::sse2)
+        {
+            // AVX and AVX-512 hold both channels' groups in one register.
+            runCalls<true> (left, right, n);
+            return;
+        }
 #if TAVILON_PAIRED_CHIRP_SSE2
         // Each channel on its own, as two one-channel passes over the same
         // calls: a channel's values and flushes do not depend on the other
@@ -61,6 +73,16 @@ public:
 #endif
     }
 
+    // The widest registers the blocks run in: the machine's widest at
+    // construction; tests narrow it to compare the forms. It never widens
+    // beyond what the machine runs.
+    void limitTier (ChirpWavefrontWide::Tier widest) noexcept
+    {
+        const auto supported = ChirpWavefrontWide::supportedTier();
+        tier = static_cast<int> (widest) < static_cast<int> (supported) ? widest : supported;
+    }
+    ChirpWavefrontWide::Tier getTier() const noexcept { return tier; }
+
 private:
     static constexpr int maxLanes = 8;
     // On one channel with SSE2 a group takes up to 16 calls: eight registers
@@ -71,6 +93,13 @@ private:
 #else
     static constexpr int maxOneChannelLanes = maxLanes;
 #endif
+
+    // The longest group on one channel and on both: a wider tier's widest
+    // group.
+    int oneChannelLimit() const noexcept { return tier == ChirpWavefrontWide::Tier::avx512 ? 32 : maxOneChannelLanes; }
+    int twoChannelLimit() const noexcept { return tier == ChirpWavefrontWide::Tier::avx512 ? 16 : maxLanes; }
+
+    ChirpWavefrontWide::Tier tier;
 
     // The sections above M, which no call reaches.
     void flushTinyStateAbove (Slots* s) const noexcept
@@ -102,7 +131,7 @@ private:
             // what the next lane reads, rather than running it alone: with
             // three or more calls every slot up to M ends up holding a later
             // call's values, and only the sections above M remain to flush.
-            constexpr int laneLimit = Pair ? maxLanes : maxOneChannelLanes;
+            const int laneLimit = Pair ? twoChannelLimit() : oneChannelLimit();
             if (callsBeforeFlush == 0 && n - i >= 3)
             {
                 const int count = std::min (n - i, laneLimit);
@@ -132,6 +161,23 @@ private:
     template <bool FlushFirst, bool Pair>
     void runGroupOf (Slots* own, double* left, double* right, int i, int count, unsigned p) noexcept
     {
+        // The widest tier's largest group first; the rest runs as a group of
+        // its own on the slots it leaves (the groups are even: the same slot
+        // phase); any flush comes after the last call.
+        const int lanes = Pair ? ChirpWavefrontWide::twoChannelLanes (tier, count, sections)
+                               : ChirpWavefrontWide::oneChannelLanes (tier, count, sections);
+        if (lanes > 0)
+        {
+            if constexpr (Pair)
+                ChirpWavefrontWide::runTwoChannels (tier, lanes, FlushFirst, state[0], state[1], left + i, right + i, sections,
+                                                    coefficient, p);
+            else
+                ChirpWavefrontWide::runOneChannel (tier, lanes, FlushFirst, own, left + i, sections, coefficient, p);
+            if (count > lanes)
+                runGroupOf<false, Pair> (own, left, right, i + lanes, count - lanes, p);
+            return;
+        }
+
         if constexpr (! Pair)
         {
 #if TAVILON_PAIRED_CHIRP_SSE2
@@ -141,11 +187,8 @@ private:
             }
             else if (count > maxLanes)
             {
-                // The first eight calls, then the rest as a group of its own
-                // on the slots the first eight leave (eight is even: the same
-                // slot phase); any flush comes after the last call.
                 runPairedLanes<FlushFirst, maxLanes> (own, left + i, p);
-                runGroup<false> (OneChannel { own, left + i + maxLanes }, count - maxLanes, p);
+                runGroupOf<false, false> (own, left, right, i + maxLanes, count - maxLanes, p);
             }
             else if (count == maxLanes)
             {
@@ -158,7 +201,10 @@ private:
         else
         {
 #if TAVILON_PAIRED_CHIRP_SSE2
-            runGroup<FlushFirst> (TwoChannels { state[0], state[1], left + i, right + i }, count, p);
+            const int first = std::min (count, maxLanes);
+            runGroup<FlushFirst> (TwoChannels { state[0], state[1], left + i, right + i }, first, p);
+            if (count > first)
+                runGroupOf<false, true> (own, left, right, i + first, count - first, p);
 #else
             runGroup<FlushFirst> (OneChannel { state[0], left + i }, count, p);
             runGroup<FlushFirst> (OneChannel { state[1], right + i }, count, p);
@@ -418,99 +464,50 @@ private:
     }
 
 #if TAVILON_PAIRED_CHIRP_SSE2
-    // L consecutive calls on one channel, L even: the wavefront's start and
-    // end lane by lane as in runLanes, its middle (every lane inside sections
-    // 1 .. m-1) with lanes j and j + L/2 in register j. Register j takes its
-    // predecessor values from register j-1; register 0 takes them from the
-    // stored slots (low half) and from lane L/2 - 1 (high half).
+    // One channel, lane i of a group in register i % H at position i / H of
+    // an SSE2 register (ChirpWavefront).
+    struct Sse2OneChannel
+    {
+        using V = __m128d;
+        static constexpr int width = 2;
+        struct Io
+        {
+            Slots* s;
+            double* x;
+        };
+        static V splat (double a) noexcept { return _mm_set1_pd (a); }
+        static V sub (V u, V v) noexcept { return _mm_sub_pd (u, v); }
+        static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
+        static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
+        static V shiftIn (V v, V row) noexcept { return _mm_unpacklo_pd (row, v); }
+        static V flushFirstLane (V v) noexcept
+        {
+            const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+            return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), _mm_set_sd (1.0e-30)), v);
+        }
+        static V loadRow (const Io& io, int k, unsigned phase) noexcept { return _mm_load_sd (&io.s[k][phase]); }
+        static V input (const Io& io, int i) noexcept { return _mm_set1_pd (io.x[i]); }
+        template <int Pos>
+        static V blend (V v, V w) noexcept
+        {
+            return Pos == 0 ? _mm_move_sd (v, w) : _mm_shuffle_pd (v, w, 2);
+        }
+        template <int Pos>
+        static void output (const Io& io, int i, V v) noexcept
+        {
+            Pos == 0 ? _mm_storel_pd (&io.x[i], v) : _mm_storeh_pd (&io.x[i], v);
+        }
+        static void storeTop (const Io& io, int k, unsigned phase, V v) noexcept { _mm_storeh_pd (&io.s[k][phase], v); }
+    };
+
+    // L consecutive calls on one channel, L = 8 or 16.
     template <bool FlushFirst, int L>
     inline void runPairedLanes (Slots* s, double* x, unsigned p0) const noexcept
     {
-        static_assert (L % 2 == 0 && L >= 4, "lanes pair up, and the last two lanes lie in different registers");
-        constexpr int H = L / 2;
-        const OneChannel io { s, x };
-        const unsigned q0 = p0 ^ 1u;
-        const int m = sections;
-
-        Lanes<L, OneChannel> lanes;
-        clearLanes (lanes);
-
-        if (m <= L)
-        {
-            for (int t = 0; t < m + L; ++t)
-                anyStep<FlushFirst> (io, lanes, t, p0);
-            return;
-        }
-
-        startSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
-
-        const __m128d a = _mm_set1_pd (coefficient);
-        __m128d x0[static_cast<size_t> (H)], x1[static_cast<size_t> (H)];
-        for (int j = 0; j < H; ++j)
-        {
-            x0[j] = _mm_setr_pd (lanes.cur[j], lanes.cur[j + H]);
-            x1[j] = _mm_setr_pd (lanes.prev[j], lanes.prev[j + H]);
-        }
-        __m128d row = _mm_set_sd (lanes.row);
-        double* const lastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 1) & 1u)];
-        double* const secondLastSlot = &s[0][p0 ^ (static_cast<unsigned> (L - 2) & 1u)];
-
-        // One step: the new values replace the ones of two steps ago, so the
-        // two arrays swap their roles from step to step.
-        // Lane 1 (register 1's low half) takes lane 0's values as a flush
-        // leaves them; lane H + 1 takes lane H's unchanged.
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const __m128d tinyLow = _mm_set_sd (1.0e-30);
-        const auto flushLow = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tinyLow), v); };
-
-        // With FlushFirst, lane 0's flushed value of the step before, kept
-        // from that step rather than flushed again.
-        __m128d flushedPrev0 = FlushFirst ? flushLow (x1[0]) : x1[0];
-
-        const auto step = [&] (__m128d (&cur)[static_cast<size_t> (H)], __m128d (&prev)[static_cast<size_t> (H)], int t)
-        {
-            const __m128d rowBefore = row;
-            row = _mm_load_sd (&s[t][q0]);
-            const __m128d lastPrev = prev[H - 1];
-#pragma GCC unroll 16
-            for (int j = H - 1; j >= 2; --j)
-                prev[j] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[j], cur[j - 1]), a), prev[j - 1]);
-            if constexpr (FlushFirst)
-            {
-                const __m128d flushedCur0 = flushLow (cur[0]);
-                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], flushedCur0), a), flushedPrev0);
-                flushedPrev0 = flushedCur0;
-            }
-            else
-                prev[1] = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[1], cur[0]), a), prev[0]);
-            prev[0] =
-                _mm_add_pd (_mm_mul_pd (_mm_sub_pd (cur[0], _mm_unpacklo_pd (row, cur[H - 1])), a), _mm_unpacklo_pd (rowBefore, lastPrev));
-            _mm_storeh_pd (lastSlot + 2 * (t - (L - 1)), prev[H - 1]);
-            _mm_storeh_pd (secondLastSlot + 2 * (t - (L - 2)), prev[H - 2]);
-        };
-
-        int t = L;
-        for (; t + 2 <= m; t += 2)
-        {
-            step (x0, x1, t);
-            step (x1, x0, t + 1);
-        }
-        const bool odd = t < m;
-        if (odd)
-            step (x0, x1, t);
-
-        const auto* cur = odd ? x1 : x0;
-        const auto* prev = odd ? x0 : x1;
-        for (int j = 0; j < H; ++j)
-        {
-            _mm_storel_pd (&lanes.cur[j], cur[j]);
-            _mm_storeh_pd (&lanes.cur[j + H], cur[j]);
-            _mm_storel_pd (&lanes.prev[j], prev[j]);
-            _mm_storeh_pd (&lanes.prev[j + H], prev[j]);
-        }
-        lanes.row = _mm_cvtsd_f64 (row);
-
-        endSteps<FlushFirst> (io, lanes, p0, std::make_index_sequence<static_cast<size_t> (L)>());
+        if (sections <= L)
+            runLanes<FlushFirst, L> (OneChannel { s, x }, p0);
+        else
+            ChirpWavefront::Group<Sse2OneChannel, L, FlushFirst>::run ({ s, x }, sections, coefficient, p0);
     }
 #endif
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 // The paired cascade runs its blocks of calls in a staggered order, on one
@@ -23,14 +24,24 @@ bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (double)) == 0);
 }
 
-class PairedCascade : public ::testing::TestWithParam<bool>
+// One or two channels, and the widest registers the cascade may use.
+struct CascadeCase
+{
+    bool twoChannels;
+    ChirpWavefrontWide::Tier tier;
+};
+
+class PairedCascade : public ::testing::TestWithParam<CascadeCase>
 {
 };
 } // namespace
 
 TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
 {
-    const bool twoChannels = GetParam();
+    const bool twoChannels = GetParam().twoChannels;
+    const auto tier = GetParam().tier;
+    if (static_cast<int> (tier) > static_cast<int> (ChirpWavefrontWide::supportedTier()))
+        GTEST_SKIP() << "this machine lacks the instruction set";
     std::mt19937 rng (twoChannels ? 12u : 11u);
     const auto uniform = [&] { return static_cast<double> (rng()) / 4294967296.0 - 0.5; };
 
@@ -38,6 +49,8 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
     {
         auto reference = std::make_unique<ChirpHighDS>();
         auto paired = std::make_unique<PairedChirpCascade<ChirpHighDS::maxSections>>();
+        paired->limitTier (tier);
+        ASSERT_EQ (paired->getTier(), tier);
 
         const auto run = [&] (int n, double scale)
         {
@@ -91,5 +104,17 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (OneAndTwoChannels, PairedCascade, ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? "two" : "one"; });
+namespace
+{
+using Tier = ChirpWavefrontWide::Tier;
+const CascadeCase cascadeCases[] { { false, Tier::sse2 }, { true, Tier::sse2 },     { false, Tier::avx },
+                                   { true, Tier::avx },   { false, Tier::avx512 }, { true, Tier::avx512 } };
+
+std::string caseName (const ::testing::TestParamInfo<CascadeCase>& info)
+{
+    static const char* const tiers[] { "Sse2", "Avx", "Avx512" };
+    return std::string (info.param.twoChannels ? "two" : "one") + tiers[static_cast<int> (info.param.tier)];
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (ChannelsAndRegisters, PairedCascade, ::testing::ValuesIn (cascadeCases), caseName);

@@ -1,0 +1,386 @@
+#include "ChirpWavefrontWide.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #define TAVILON_WAVEFRONT_WIDE 1
+ #include <immintrin.h>
+#endif
+
+#if TAVILON_WAVEFRONT_WIDE
+
+// Each tier's layouts and its instance of the wavefront group are compiled
+// for that tier's instruction set alone, in a namespace of their own, so no
+// code of a wider tier can end up in a path that a narrower CPU runs.
+// Floating-point contraction stays off (no FMA is enabled either).
+
+ #if defined(__clang__)
+  #pragma clang attribute push(__attribute__ ((target ("avx"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx")
+ #endif
+
+namespace AvxTier
+{
+using Slots = ChirpWavefrontWide::Slots;
+ #include "ChirpWavefrontGroup.inl"
+
+inline __m256d flushBelow (__m256d v, __m256d tiny) noexcept
+{
+    const __m256d absMask = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    return _mm256_andnot_pd (_mm256_cmp_pd (_mm256_and_pd (v, absMask), tiny, _CMP_LT_OS), v);
+}
+
+// Lane i of a group in register i % H at position i / H of four.
+struct OneChannel
+{
+    using V = __m256d;
+    static constexpr int width = 4;
+    struct Io
+    {
+        Slots* s;
+        double* x;
+    };
+    static V splat (double a) noexcept { return _mm256_set1_pd (a); }
+    static V sub (V u, V v) noexcept { return _mm256_sub_pd (u, v); }
+    static V mul (V u, V v) noexcept { return _mm256_mul_pd (u, v); }
+    static V add (V u, V v) noexcept { return _mm256_add_pd (u, v); }
+    // (row0, v0, v1, v2)
+    static V shiftIn (V v, V row) noexcept { return _mm256_shuffle_pd (_mm256_permute2f128_pd (v, row, 0x02), v, 0x4); }
+    static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm256_setr_pd (1.0e-30, 0.0, 0.0, 0.0)); }
+    static V loadRow (const Io& io, int k, unsigned phase) noexcept { return _mm256_setr_pd (io.s[k][phase], 0.0, 0.0, 0.0); }
+    static V input (const Io& io, int i) noexcept { return _mm256_set1_pd (io.x[i]); }
+    template <int Pos>
+    static V blend (V v, V w) noexcept
+    {
+        return _mm256_blend_pd (v, w, 1 << Pos);
+    }
+    template <int Pos>
+    static void output (const Io& io, int i, V v) noexcept
+    {
+        const __m128d half = Pos < 2 ? _mm256_castpd256_pd128 (v) : _mm256_extractf128_pd (v, 1);
+        if constexpr (Pos % 2 == 0)
+            _mm_storel_pd (&io.x[i], half);
+        else
+            _mm_storeh_pd (&io.x[i], half);
+    }
+    static void storeTop (const Io& io, int k, unsigned phase, V v) noexcept
+    {
+        _mm_storeh_pd (&io.s[k][phase], _mm256_extractf128_pd (v, 1));
+    }
+};
+
+// Both channels: lanes i of the left channel at position i / H of the low
+// half, of the right channel in the high half.
+struct TwoChannels
+{
+    using V = __m256d;
+    static constexpr int width = 2;
+    struct Io
+    {
+        Slots* l;
+        Slots* r;
+        double* xl;
+        double* xr;
+    };
+    static V splat (double a) noexcept { return _mm256_set1_pd (a); }
+    static V sub (V u, V v) noexcept { return _mm256_sub_pd (u, v); }
+    static V mul (V u, V v) noexcept { return _mm256_mul_pd (u, v); }
+    static V add (V u, V v) noexcept { return _mm256_add_pd (u, v); }
+    // (row0, v0, row2, v2)
+    static V shiftIn (V v, V row) noexcept { return _mm256_unpacklo_pd (row, v); }
+    static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm256_setr_pd (1.0e-30, 0.0, 1.0e-30, 0.0)); }
+    static V loadRow (const Io& io, int k, unsigned phase) noexcept
+    {
+        return _mm256_setr_pd (io.l[k][phase], 0.0, io.r[k][phase], 0.0);
+    }
+    static V input (const Io& io, int i) noexcept { return _mm256_setr_pd (io.xl[i], io.xl[i], io.xr[i], io.xr[i]); }
+    template <int Pos>
+    static V blend (V v, V w) noexcept
+    {
+        return _mm256_blend_pd (v, w, (1 << Pos) | (4 << Pos));
+    }
+    template <int Pos>
+    static void output (const Io& io, int i, V v) noexcept
+    {
+        if constexpr (Pos == 0)
+        {
+            _mm_storel_pd (&io.xl[i], _mm256_castpd256_pd128 (v));
+            _mm_storel_pd (&io.xr[i], _mm256_extractf128_pd (v, 1));
+        }
+        else
+        {
+            _mm_storeh_pd (&io.xl[i], _mm256_castpd256_pd128 (v));
+            _mm_storeh_pd (&io.xr[i], _mm256_extractf128_pd (v, 1));
+        }
+    }
+    static void storeTop (const Io& io, int k, unsigned phase, V v) noexcept
+    {
+        _mm_storeh_pd (&io.l[k][phase], _mm256_castpd256_pd128 (v));
+        _mm_storeh_pd (&io.r[k][phase], _mm256_extractf128_pd (v, 1));
+    }
+};
+
+template <class Layout, int L>
+void run (bool flushFirst, const typename Layout::Io& io, int sections, double coefficient, unsigned p0) noexcept
+{
+    if (flushFirst)
+        Group<Layout, L, true>::run (io, sections, coefficient, p0);
+    else
+        Group<Layout, L, false>::run (io, sections, coefficient, p0);
+}
+
+void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
+{
+    if (lanes == 16)
+        run<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
+}
+
+void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
+             unsigned p0) noexcept
+{
+    if (lanes == 8)
+        run<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+}
+} // namespace AvxTier
+
+ #if defined(__clang__)
+  #pragma clang attribute pop
+  #pragma clang attribute push(__attribute__ ((target ("avx,avx2,avx512f"))), apply_to = function)
+ #else
+  #pragma GCC pop_options
+  #pragma GCC push_options
+  #pragma GCC target("avx512f")
+ #endif
+
+namespace Avx512Tier
+{
+using Slots = ChirpWavefrontWide::Slots;
+ #include "ChirpWavefrontGroup.inl"
+
+inline __m512d flushBelow (__m512d v, __m512d tiny) noexcept
+{
+    const __mmask8 tinyLanes = _mm512_cmp_pd_mask (_mm512_abs_pd (v), tiny, _CMP_LT_OS);
+    return _mm512_maskz_mov_pd (static_cast<__mmask8> (~tinyLanes), v);
+}
+
+// Element e of a register: (e / 2)'s 128-bit part, low or high half.
+template <int E>
+inline void storeElement (double* p, __m512d v) noexcept
+{
+    const __m256d quarter = E < 4 ? _mm512_castpd512_pd256 (v) : _mm512_extractf64x4_pd (v, 1);
+    const __m128d half = E % 4 < 2 ? _mm256_castpd256_pd128 (quarter) : _mm256_extractf128_pd (quarter, 1);
+    if constexpr (E % 2 == 0)
+        _mm_storel_pd (p, half);
+    else
+        _mm_storeh_pd (p, half);
+}
+
+// Lane i of a group in register i % H at position i / H of eight.
+struct OneChannel
+{
+    using V = __m512d;
+    static constexpr int width = 8;
+    struct Io
+    {
+        Slots* s;
+        double* x;
+    };
+    static V splat (double a) noexcept { return _mm512_set1_pd (a); }
+    static V sub (V u, V v) noexcept { return _mm512_sub_pd (u, v); }
+    static V mul (V u, V v) noexcept { return _mm512_mul_pd (u, v); }
+    static V add (V u, V v) noexcept { return _mm512_add_pd (u, v); }
+    // (row0, v0, ..., v6)
+    static V shiftIn (V v, V row) noexcept
+    {
+        return _mm512_permutex2var_pd (v, _mm512_setr_epi64 (8, 0, 1, 2, 3, 4, 5, 6), row);
+    }
+    static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm512_setr_pd (1.0e-30, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0)); }
+    static V loadRow (const Io& io, int k, unsigned phase) noexcept
+    {
+        return _mm512_setr_pd (io.s[k][phase], 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    }
+    static V input (const Io& io, int i) noexcept { return _mm512_set1_pd (io.x[i]); }
+    template <int Pos>
+    static V blend (V v, V w) noexcept
+    {
+        return _mm512_mask_blend_pd (static_cast<__mmask8> (1 << Pos), v, w);
+    }
+    template <int Pos>
+    static void output (const Io& io, int i, V v) noexcept
+    {
+        storeElement<Pos> (&io.x[i], v);
+    }
+    static void storeTop (const Io& io, int k, unsigned phase, V v) noexcept { storeElement<7> (&io.s[k][phase], v); }
+};
+
+// Both channels: the left channel's lanes in elements 0..3, the right
+// channel's in 4..7.
+struct TwoChannels
+{
+    using V = __m512d;
+    static constexpr int width = 4;
+    struct Io
+    {
+        Slots* l;
+        Slots* r;
+        double* xl;
+        double* xr;
+    };
+    static V splat (double a) noexcept { return _mm512_set1_pd (a); }
+    static V sub (V u, V v) noexcept { return _mm512_sub_pd (u, v); }
+    static V mul (V u, V v) noexcept { return _mm512_mul_pd (u, v); }
+    static V add (V u, V v) noexcept { return _mm512_add_pd (u, v); }
+    // (row0, v0, v1, v2, row4, v4, v5, v6)
+    static V shiftIn (V v, V row) noexcept
+    {
+        return _mm512_permutex2var_pd (v, _mm512_setr_epi64 (8, 0, 1, 2, 12, 4, 5, 6), row);
+    }
+    static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm512_setr_pd (1.0e-30, 0.0, 0.0, 0.0, 1.0e-30, 0.0, 0.0, 0.0)); }
+    static V loadRow (const Io& io, int k, unsigned phase) noexcept
+    {
+        return _mm512_setr_pd (io.l[k][phase], 0.0, 0.0, 0.0, io.r[k][phase], 0.0, 0.0, 0.0);
+    }
+    static V input (const Io& io, int i) noexcept
+    {
+        const double l = io.xl[i], r = io.xr[i];
+        return _mm512_setr_pd (l, l, l, l, r, r, r, r);
+    }
+    template <int Pos>
+    static V blend (V v, V w) noexcept
+    {
+        return _mm512_mask_blend_pd (static_cast<__mmask8> ((1 << Pos) | (16 << Pos)), v, w);
+    }
+    template <int Pos>
+    static void output (const Io& io, int i, V v) noexcept
+    {
+        storeElement<Pos> (&io.xl[i], v);
+        storeElement<4 + Pos> (&io.xr[i], v);
+    }
+    static void storeTop (const Io& io, int k, unsigned phase, V v) noexcept
+    {
+        storeElement<3> (&io.l[k][phase], v);
+        storeElement<7> (&io.r[k][phase], v);
+    }
+};
+
+template <class Layout, int L>
+void run (bool flushFirst, const typename Layout::Io& io, int sections, double coefficient, unsigned p0) noexcept
+{
+    if (flushFirst)
+        Group<Layout, L, true>::run (io, sections, coefficient, p0);
+    else
+        Group<Layout, L, false>::run (io, sections, coefficient, p0);
+}
+
+void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
+{
+    if (lanes == 64)
+        run<OneChannel, 64> (flushFirst, { s, x }, sections, coefficient, p0);
+    else if (lanes == 32)
+        run<OneChannel, 32> (flushFirst, { s, x }, sections, coefficient, p0);
+    else if (lanes == 16)
+        run<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
+}
+
+void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
+             unsigned p0) noexcept
+{
+    if (lanes == 32)
+        run<TwoChannels, 32> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+    else if (lanes == 16)
+        run<TwoChannels, 16> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+    else if (lanes == 8)
+        run<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+}
+} // namespace Avx512Tier
+
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
+
+#endif
+
+namespace ChirpWavefrontWide
+{
+Tier supportedTier() noexcept
+{
+#if TAVILON_WAVEFRONT_WIDE
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx512f"))
+        return Tier::avx512;
+    if (__builtin_cpu_supports ("avx"))
+        return Tier::avx;
+#endif
+    return Tier::sse2;
+}
+
+namespace
+{
+// The tiers' groups, widest first; sections must exceed the group's calls.
+int largestGroup (const int (&sizes)[3], int count, int sections) noexcept
+{
+    for (const int lanes : sizes)
+        if (lanes > 0 && lanes <= count && lanes < sections)
+            return lanes;
+    return 0;
+}
+} // namespace
+
+int oneChannelLanes (Tier tier, int count, int sections) noexcept
+{
+    static constexpr int avx[3] { 16, 0, 0 };
+    static constexpr int avx512[3] { 32, 16, 0 };
+    switch (tier)
+    {
+    case Tier::avx: return largestGroup (avx, count, sections);
+    case Tier::avx512: return largestGroup (avx512, count, sections);
+    case Tier::sse2: break;
+    }
+    return 0;
+}
+
+int twoChannelLanes (Tier tier, int count, int sections) noexcept
+{
+    static constexpr int avx[3] { 8, 0, 0 };
+    static constexpr int avx512[3] { 16, 8, 0 };
+    switch (tier)
+    {
+    case Tier::avx: return largestGroup (avx, count, sections);
+    case Tier::avx512: return largestGroup (avx512, count, sections);
+    case Tier::sse2: break;
+    }
+    return 0;
+}
+
+void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
+{
+#if TAVILON_WAVEFRONT_WIDE
+    if (tier == Tier::avx512)
+        Avx512Tier::runOne (lanes, flushFirst, s, x, sections, coefficient, p0);
+    else if (tier == Tier::avx)
+        AvxTier::runOne (lanes, flushFirst, s, x, sections, coefficient, p0);
+#else
+    (void) tier, (void) lanes, (void) flushFirst, (void) s, (void) x, (void) sections, (void) coefficient, (void) p0;
+#endif
+}
+
+void runTwoChannels (Tier tier, int lanes, bool flushFirst, Slots* left, Slots* right, double* xLeft, double* xRight, int sections,
+                     double coefficient, unsigned p0) noexcept
+{
+#if TAVILON_WAVEFRONT_WIDE
+    if (tier == Tier::avx512)
+        Avx512Tier::runTwo (lanes, flushFirst, left, right, xLeft, xRight, sections, coefficient, p0);
+    else if (tier == Tier::avx)
+        AvxTier::runTwo (lanes, flushFirst, left, right, xLeft, xRight, sections, coefficient, p0);
+#else
+    (void) tier, (void) lanes, (void) flushFirst, (void) left, (void) right, (void) xLeft, (void) xRight, (void) sections,
+        (void) coefficient, (void) p0;
+#endif
+}
+} // namespace ChirpWavefrontWide
