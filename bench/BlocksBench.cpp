@@ -156,25 +156,36 @@ void BM_ModDelayingAllpassFilterS_Stereo (benchmark::State& state)
 BENCHMARK (BM_ModDelayingAllpassFilterS_Stereo);
 
 // The plate's dispersion cascade (100 sections, a = -0.85) over blocks of
-// "calls" calls on one channel, as the plate runs it; "time/sample" here is
-// the time per call.
+// "calls" calls on one channel or on two, as the plate runs it, in the
+// registers of one tier (0 SSE2, 1 AVX, 2 AVX-512; a tier the machine lacks
+// runs as its widest); "time/sample" here is the time per call (per pair of
+// calls on two channels).
 void BM_DispersionCascade (benchmark::State& state)
 {
     auto cascade = std::make_unique<PairedChirpCascade<100>>();
     cascade->setM (100.0f);
     cascade->setA (-0.85f);
+    cascade->limitTier (static_cast<ChirpWavefrontWide::Tier> (state.range (2)));
     const auto calls = static_cast<size_t> (state.range (0));
+    const bool stereo = state.range (1) == 2;
     const auto source = noiseBlock();
-    std::vector<double> buffer (calls);
+    std::vector<double> left (calls), right (calls);
     for (auto _ : state)
     {
-        std::copy (source.begin(), source.begin() + static_cast<std::ptrdiff_t> (calls), buffer.begin());
-        cascade->processBlock (buffer.data(), static_cast<int> (calls));
-        benchmark::DoNotOptimize (buffer.data());
+        std::copy (source.begin(), source.begin() + static_cast<std::ptrdiff_t> (calls), left.begin());
+        std::copy (source.rbegin(), source.rbegin() + static_cast<std::ptrdiff_t> (calls), right.begin());
+        if (stereo)
+            cascade->processBlock (left.data(), right.data(), static_cast<int> (calls));
+        else
+            cascade->processBlock (left.data(), static_cast<int> (calls));
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
         benchmark::ClobberMemory();
     }
     const auto done = static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (calls);
     state.counters["time/sample"] = benchmark::Counter (static_cast<double> (done), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (BM_DispersionCascade)->ArgName ("calls")->Arg (16)->Arg (23)->Arg (24)->Arg (64)->Arg (128);
+BENCHMARK (BM_DispersionCascade)
+    ->ArgNames ({ "calls", "channels", "tier" })
+    ->ArgsProduct ({ { 16, 24, 128 }, { 1, 2 }, { 0, 1, 2 } });
 } // namespace

@@ -142,7 +142,9 @@ void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, doub
 void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
              unsigned p0) noexcept
 {
-    if (lanes == 8)
+    if (lanes == 12)
+        run<TwoChannels, 12> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+    else if (lanes == 8)
         run<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
 }
 } // namespace AvxTier
@@ -322,40 +324,36 @@ Tier supportedTier() noexcept
 
 namespace
 {
-// The tiers' groups, widest first; sections must exceed the group's calls.
-int largestGroup (const int (&sizes)[3], int count, int sections) noexcept
+// Each tier's groups on one channel and on two, largest first.
+constexpr int groupSizes[3][2][3] {
+    { { 0, 0, 0 }, { 0, 0, 0 } },
+    { { 16, 0, 0 }, { 12, 8, 0 } },
+    { { 32, 16, 0 }, { 16, 8, 0 } },
+};
+
+// Sections must exceed the group's calls.
+int largestGroup (Tier tier, int channels, int count, int sections) noexcept
 {
-    for (const int lanes : sizes)
+    for (const int lanes : groupSizes[static_cast<int> (tier)][channels - 1])
         if (lanes > 0 && lanes <= count && lanes < sections)
             return lanes;
     return 0;
 }
 } // namespace
 
+int longestGroup (Tier tier, int channels) noexcept
+{
+    return groupSizes[static_cast<int> (tier)][channels - 1][0];
+}
+
 int oneChannelLanes (Tier tier, int count, int sections) noexcept
 {
-    static constexpr int avx[3] { 16, 0, 0 };
-    static constexpr int avx512[3] { 32, 16, 0 };
-    switch (tier)
-    {
-    case Tier::avx: return largestGroup (avx, count, sections);
-    case Tier::avx512: return largestGroup (avx512, count, sections);
-    case Tier::sse2: break;
-    }
-    return 0;
+    return largestGroup (tier, 1, count, sections);
 }
 
 int twoChannelLanes (Tier tier, int count, int sections) noexcept
 {
-    static constexpr int avx[3] { 8, 0, 0 };
-    static constexpr int avx512[3] { 16, 8, 0 };
-    switch (tier)
-    {
-    case Tier::avx: return largestGroup (avx, count, sections);
-    case Tier::avx512: return largestGroup (avx512, count, sections);
-    case Tier::sse2: break;
-    }
-    return 0;
+    return largestGroup (tier, 2, count, sections);
 }
 
 void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept

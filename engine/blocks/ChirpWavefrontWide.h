@@ -17,6 +17,10 @@ enum class Tier
 // The widest tier this machine runs (sse2 off x86).
 Tier supportedTier() noexcept;
 
+// The largest group of calls the tier runs on one channel (channels 1) or
+// on both at once (channels 2); 0 for the SSE2 tier.
+int longestGroup (Tier tier, int channels) noexcept;
+
 // The largest group of consecutive calls, at most count, that the tier runs
 // on one channel (or on two channels at once); 0 where it has no form for
 // that many calls, for the SSE2 tier, and where sections <= that group.

@@ -94,10 +94,10 @@ private:
     static constexpr int maxOneChannelLanes = maxLanes;
 #endif
 
-    // The longest group on one channel and on both: a wider tier's widest
-    // group.
-    int oneChannelLimit() const noexcept { return tier == ChirpWavefrontWide::Tier::avx512 ? 32 : maxOneChannelLanes; }
-    int twoChannelLimit() const noexcept { return tier == ChirpWavefrontWide::Tier::avx512 ? 16 : maxLanes; }
+    // The longest group on one channel and on both: a wider tier's longest
+    // group where it has one.
+    int oneChannelLimit() const noexcept { return std::max (maxOneChannelLanes, ChirpWavefrontWide::longestGroup (tier, 1)); }
+    int twoChannelLimit() const noexcept { return std::max (maxLanes, ChirpWavefrontWide::longestGroup (tier, 2)); }
 
     ChirpWavefrontWide::Tier tier;
 
