@@ -328,7 +328,7 @@ namespace
 constexpr int groupSizes[3][2][3] {
     { { 0, 0, 0 }, { 0, 0, 0 } },
     { { 16, 0, 0 }, { 12, 8, 0 } },
-    { { 32, 16, 0 }, { 16, 8, 0 } },
+    { { 32, 16, 0 }, { 32, 16, 8 } },
 };
 
 // Sections must exceed the group's calls.
