@@ -180,7 +180,7 @@ inline void pairs (std::array<Block, 2>& blocks, double (&x)[2][C]) noexcept
 }
 
 template <size_t C>
-inline void pairsHighpass (std::array<OpenOnePole, 2>& blocks, double (&x)[2][C]) noexcept
+inline void pairsHighpass (std::array<OnePole, 2>& blocks, double (&x)[2][C]) noexcept
 {
     if constexpr (C == 1)
     {
@@ -920,7 +920,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             {
                 const OutV x = Out::set (static_cast<double> (io[0][k]), static_cast<double> (io[1][k]));
                 Out::store (t.dry + 2 * k, x);
-                const OutV p = OpenOnePole::highpass<Out> (hp, x, state);
+                const OutV p = OnePole::highpass<Out> (hp, x, state);
                 delay[now][0] = -Out::lane0 (p);
                 delay[now][1] = -Out::lane1 (p);
             }
@@ -928,7 +928,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             {
                 const double x = static_cast<double> (io[0][k]);
                 t.dry[k] = x;
-                delay[now][0] = -OpenOnePole::highpass<Out> (hp, x, state);
+                delay[now][0] = -OnePole::highpass<Out> (hp, x, state);
             }
         }
         inputHighpass.storeState<Out> (state);
@@ -955,7 +955,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
     // High loops up to their cascades: tap and feedback, above 4.2 kHz, split
     // at 10 kHz; the band above 10 kHz delayed.
     {
-        OpenOnePole::Coefficients<Pair> hp[P];
+        OnePole::Coefficients<Pair> hp[P];
         V hpState[P], preLast[P], band1Last[P], band2Last[P];
         const auto preK = lowBandPre[A].coefficients<Pair>();
         const auto band1K = highBand1[A].coefficients<Pair>();
@@ -979,7 +979,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             {
                 V v = Pair::add (tapPair (highTap[p], now, p), Pair::mul (highGain[p], highFb[p]));
                 highFb[p] = Pair::limit (Pair::load (t.highRead[p] + e), loopLimit);
-                v = OpenOnePole::highpass<Pair> (hp[p], v, hpState[p]);
+                v = OnePole::highpass<Pair> (hp[p], v, hpState[p]);
                 Pair::store (t.highIn[p] + e, v);
                 Pair::store (t.bandIn[p] + e, v);
                 preLast[p] = BandFilter<4>::step<Pair> (preK, v, t.highIn[p] + e, preLast[p], t.high[p] + e);
@@ -1023,7 +1023,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
     // High loops after the cascades, and the low loops up to theirs: tap, a
     // share of the high loop, feedback through the tone shelf.
     {
-        OpenOnePole::Coefficients<Pair> hp[P];
+        OnePole::Coefficients<Pair> hp[P];
         V hpState[P], postLast[P], preLast[P], halfLast[P];
         const auto postK = lowBandPost[A].coefficients<Pair>();
         const auto downK = downFilterPre[A].coefficients<Pair>();
@@ -1064,7 +1064,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
 
                 V u = Pair::add (Pair::add (tapPair (lowTap[p], now, p), Pair::mul (intoLow, highSumBefore[p])), Pair::mul (lowGain[p], lowFb[p]));
                 highSumBefore[p] = hs;
-                u = OpenOnePole::highpass<Pair> (hp[p], u, hpState[p]);
+                u = OnePole::highpass<Pair> (hp[p], u, hpState[p]);
                 Pair::store (t.lowIn[p] + e, u);
                 if constexpr (oversampled)
                 {

@@ -11,7 +11,7 @@
 #include "../blocks/CrossHigh10k.h"
 #include "../blocks/CrossLow10k.h"
 #include "../blocks/LP4k2_6P.h"
-#include "../blocks/OpenOnePole.h"
+#include "../blocks/OnePole.h"
 #include "../blocks/SpringLowpassFilter.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
@@ -211,8 +211,8 @@ private:
     int inputIndex = 0;
 
     std::array<BiquadFilter, numSprings> toneShelf;
-    OpenOnePole inputHighpass;
-    std::array<OpenOnePole, numSprings> lowHighpass, highHighpass;
+    OnePole inputHighpass;
+    std::array<OnePole, numSprings> lowHighpass, highHighpass;
     ChirpEq springEq;
     SpringLowpassFilter lowOutputFilter;
     std::array<ChirpDownSampleFilter, numSprings> downFilterPre, downFilterPost;
