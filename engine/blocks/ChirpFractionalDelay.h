@@ -34,13 +34,7 @@ public:
 
     inline void process (double& x) override { x = processLanes<DoubleLanes::Single> (x); }
 
-    inline void process (double& left, double& right) override
-    {
-        using Pair = DoubleLanes::Pair;
-        const Pair::V y = processLanes<Pair> (Pair::set (left, right));
-        left = Pair::lane0 (y);
-        right = Pair::lane1 (y);
-    }
+    inline void process (double& left, double& right) override { DoubleLanes::processPair (*this, left, right); }
 
     // One sample of the left channel (DoubleLanes::Single) or of both in the
     // lanes of DoubleLanes::Pair, each lane with the scalar arithmetic.

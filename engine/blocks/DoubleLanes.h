@@ -92,4 +92,13 @@ struct Single
     static V flushTiny (V v) noexcept { return std::abs (v) < 1.0e-30 ? 0.0 : v; }
     static V limit (V x, double b) noexcept { return x < b ? (x > -b ? x : -b) : b; }
 };
+// One sample of two channels through a block's processLanes<Pair>: the
+// process (left, right) of blocks written once over these lanes.
+template <class Block>
+inline void processPair (Block& block, double& left, double& right) noexcept
+{
+    const Pair::V y = block.template processLanes<Pair> (Pair::set (left, right));
+    left = Pair::lane0 (y);
+    right = Pair::lane1 (y);
+}
 } // namespace DoubleLanes
