@@ -3,11 +3,19 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Signals and measurements shared by the block tests.
 namespace BlockTestSignals
 {
+// Whether two runs of doubles are equal bit for bit (signed zeros and NaN
+// payloads included), as the block forms must be to their scalar forms.
+inline bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (double)) == 0);
+}
+
 // Deterministic noise in -1..1 (a linear congruential generator), so a
 // failing comparison replays the same input.
 class Noise

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BlockTestSignals.h"
+
 #include "blocks/ChirpHighDS.h"
 
 #include <cstring>
@@ -14,10 +16,7 @@
 // behind (checked by running both on with process()).
 namespace
 {
-bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (double)) == 0);
-}
+using BlockTestSignals::sameBits;
 
 class CascadeBlockForm : public ::testing::TestWithParam<bool>
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BlockTestSignals.h"
+
 #include "blocks/ChirpHighDS.h"
 #include "blocks/PairedChirpCascade.h"
 
@@ -19,10 +21,7 @@
 // state (checked by running both on).
 namespace
 {
-bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (double)) == 0);
-}
+using BlockTestSignals::sameBits;
 
 // One or two channels, and the widest registers the cascade may use.
 struct CascadeCase

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BlockTestSignals.h"
+
 #include "blocks/ChirpDelayLine.h"
 #include "blocks/ChirpDownSampleFilter.h"
 #include "blocks/ChirpHighDS.h"
@@ -19,10 +21,7 @@
 // state behind (checked by running on with process()).
 namespace
 {
-bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (double)) == 0);
-}
+using BlockTestSignals::sameBits;
 
 struct Noise
 {
