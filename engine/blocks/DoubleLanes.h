@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PairGuard.h"
+
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -33,8 +35,7 @@ struct Pair
     // flushTinyToZero in each lane: |x| < 1e-30 becomes 0 (NaN passes).
     static V flushTiny (V v) noexcept
     {
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), _mm_set1_pd (1.0e-30)), v);
+        return flushBelow (v, _mm_set1_pd (1.0e-30));
     }
 
     // x < b ? (x > -b ? x : -b) : b in each lane (NaN gives b).

@@ -3,6 +3,7 @@
 #include "../base/DspBase.h"
 #include "DenormalGuard.h"
 #include "DoubleLanes.h"
+#include "PairGuard.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
@@ -126,14 +127,13 @@ public:
         double& lpState = cl == 0 ? lp.stateLeft : lp.stateRight;
 #if TAVILON_ONEPOLE_SSE2
         const __m128d tiny = _mm_set1_pd (1.0e-30);
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
         const __m128d b0 = _mm_setr_pd (hp.b0, lp.b0), a1 = _mm_setr_pd (hp.a1, lp.a1);
         __m128d state = _mm_setr_pd (hpState, lpState);
         for (int k = 0; k < n; ++k)
         {
             const __m128d x = _mm_loadh_pd (_mm_load_sd (xh + k), xl + k);
             const __m128d v = _mm_sub_pd (_mm_mul_pd (b0, x), _mm_mul_pd (a1, state));
-            state = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+            state = flushBelow (v, tiny);
             _mm_store_sd (xh + k, _mm_sub_pd (x, state));
             _mm_storeh_pd (xl + k, state);
         }
@@ -211,8 +211,7 @@ private:
     {
 #if TAVILON_ONEPOLE_SSE2
         const __m128d tiny = _mm_set1_pd (1.0e-30);
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+        const auto flush = [&] (__m128d v) { return flushBelow (v, tiny); };
         const __m128d hb0 = _mm_set1_pd (hp.b0), ha1 = _mm_set1_pd (hp.a1);
         const __m128d lb0 = _mm_set1_pd (lp.b0), la1 = _mm_set1_pd (lp.a1);
         __m128d sh = _mm_setr_pd (hp.stateLeft, hp.stateRight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnePole.h"
+#include "PairGuard.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -46,8 +47,7 @@ template <int P> inline void highPassThenLowPass (const Lane (&lanes)[2 * P], co
 {
 #if TAVILON_ONEPOLELANES_SSE2
     const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+    const auto flush = [&] (__m128d v) { return flushBelow (v, tiny); };
 
     __m128d hb0[P], ha1[P], lb0[P], la1[P], sh[P], sl[P];
     for (int p = 0; p < P; ++p)

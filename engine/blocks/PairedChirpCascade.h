@@ -5,6 +5,7 @@
 #include "ChirpWavefront.h"
 #include "ChirpWavefrontWide.h"
 #include "DenormalGuard.h"
+#include "PairGuard.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -244,8 +245,7 @@ private:
         static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
         static V flush (V v) noexcept
         {
-            const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-            return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), _mm_set1_pd (1.0e-30)), v);
+            return flushBelow (v, _mm_set1_pd (1.0e-30));
         }
         V load (int k, unsigned slot) const noexcept { return _mm_set_pd (r[k][slot], l[k][slot]); }
         void store (int k, unsigned slot, V v) const noexcept
@@ -482,8 +482,7 @@ private:
         static V shiftIn (V v, V row) noexcept { return _mm_unpacklo_pd (row, v); }
         static V flushFirstLane (V v) noexcept
         {
-            const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-            return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), _mm_set_sd (1.0e-30)), v);
+            return flushBelow (v, _mm_set_sd (1.0e-30));
         }
         static V loadRow (const Io& io, int k, unsigned phase) noexcept { return _mm_load_sd (&io.s[k][phase]); }
         static V input (const Io& io, int i) noexcept { return _mm_set1_pd (io.x[i]); }

@@ -4,6 +4,7 @@
 #include "DelayingAllpassFilterS.h"
 #include "DenormalGuard.h"
 #include "ModDelayingAllpassFilterS.h"
+#include "PairGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,12 +48,11 @@ namespace detail
 #if TAVILON_SUBBLOCK_SSE2
         const __m128d gv = _mm_set1_pd (g);
         const __m128d tiny = _mm_set1_pd (1.0e-30);
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
         for (; k + 2 <= n; k += 2)
         {
             const __m128d d = _mm_loadu_pd (slot + k);
             __m128d v = _mm_sub_pd (_mm_loadu_pd (x + k), _mm_mul_pd (gv, d));
-            v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+            v = flushBelow (v, tiny);
             _mm_storeu_pd (slot + k, v);
             _mm_storeu_pd (x + k, _mm_add_pd (_mm_mul_pd (gv, v), d));
         }
@@ -192,7 +192,6 @@ inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const
     const __m128d gv = _mm_set1_pd (g);
     const __m128d one = _mm_set1_pd (1.0);
     const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
     for (; k + 2 <= n; k += 2)
     {
         const __m128d f = _mm_loadu_pd (reads.fraction + k);
@@ -200,7 +199,7 @@ inline void modulatedAllpass (ModDelayingAllpassFilterS& block, double* x, const
         const __m128d b = _mm_loadh_pd (_mm_load_sd (buffer + reads.next[k]), buffer + reads.next[k + 1]);
         const __m128d delayed = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b));
         __m128d v = _mm_sub_pd (_mm_loadu_pd (x + k), _mm_mul_pd (gv, delayed));
-        v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+        v = flushBelow (v, tiny);
         _mm_store_sd (buffer + w, v);
         if (++w >= d.length)
             w = 0;
@@ -239,7 +238,6 @@ inline void fedModulatedAllpass (ModDelayingAllpassFilterS& block, const double*
     const __m128d gv = _mm_set1_pd (g);
     const __m128d one = _mm_set1_pd (1.0);
     const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
     const __m128d fixedGain = _mm_set1_pd (gain[0]);
     for (; k + 2 <= n; k += 2)
     {
@@ -250,7 +248,7 @@ inline void fedModulatedAllpass (ModDelayingAllpassFilterS& block, const double*
         const __m128d b = _mm_loadh_pd (_mm_load_sd (buffer + reads.next[k]), buffer + reads.next[k + 1]);
         const __m128d delayed = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b));
         __m128d v = _mm_sub_pd (x, _mm_mul_pd (gv, delayed));
-        v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+        v = flushBelow (v, tiny);
         _mm_store_sd (buffer + w, v);
         if (++w >= d.length)
             w = 0;
@@ -287,7 +285,6 @@ inline void fedModulatedAllpass2 (ModDelayingAllpassFilterS& block, const double
     const __m128d gv = _mm_set1_pd (block.getFeedback());
     const __m128d one = _mm_set1_pd (1.0);
     const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
     __m128d fixedGain = _mm_set1_pd (gain[0]);
     int w = d.writeIndex;
     for (int k = 0; k < n; ++k)
@@ -303,7 +300,7 @@ inline void fedModulatedAllpass2 (ModDelayingAllpassFilterS& block, const double
         const __m128d b = _mm_loadh_pd (_mm_load_sd (left + j), right + j);
         const __m128d delayed = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, f), a), _mm_mul_pd (f, b));
         __m128d v = _mm_sub_pd (x, _mm_mul_pd (gv, delayed));
-        v = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v);
+        v = flushBelow (v, tiny);
         _mm_store_sd (left + w, v);
         _mm_storeh_pd (right + w, v);
         if (++w >= d.length)

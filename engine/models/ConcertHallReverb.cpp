@@ -3,6 +3,7 @@
 #include "../base/DelayScaling.h"
 #include "../base/GraphPass.h"
 #include "../base/ModelMath.h"
+#include "../blocks/PairGuard.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -141,8 +142,7 @@ public:
     {
 #if TAVILON_SUBBLOCK_SSE2
         const __m128d tiny = _mm_set1_pd (1.0e-30);
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const auto flush = [&] (__m128d v) { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (v, absMask), tiny), v); };
+        const auto flush = [&] (__m128d v) { return flushBelow (v, tiny); };
         const __m128d damped = _mm_set1_pd (dampedPart), direct = _mm_set1_pd (directPart);
         for (int p = 0; p < P; ++p)
         {
