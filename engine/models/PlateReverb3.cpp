@@ -4,7 +4,6 @@
 #include "../base/GraphPass.h"
 #include "../base/ModelMath.h"
 #include "../blocks/CrossfadedLowpassRuns.h"
-#include "../blocks/StereoModulatedAllpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -519,37 +518,36 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
         SubBlock::advance (block, n);
     }
 
-    for (int s = 0; s < numStages; ++s)
-        for (size_t c = 0; c < C; ++c)
+    // What each stage is fed: the line before it returns, for the first
+    // stage the last line's output one sample back (the previous sample's
+    // last value first).
+    for (size_t c = 0; c < C; ++c)
+    {
+        double* const loopFeed = scratch.loopFeed[c];
+        loopFeed[0] = loopValue[c];
+        SubBlock::output (lines[numStages - 1], loopFeed + 1, n, static_cast<int> (c));
+        loopValue[c] = loopFeed[n];
+        for (int s = 0; s + 1 < numStages; ++s)
             SubBlock::output (lines[s], scratch.lineOutput[s][c], n, static_cast<int> (c));
+    }
 
+    const double gain[1] { g };
     for (int s = 0; s < numStages; ++s)
     {
+        // x = g fed + input, then the modulated allpass, in one pass.
+        const double* feed[2];
+        double* x[2];
         for (size_t c = 0; c < C; ++c)
         {
-            double* const x = scratch.stage[s][c];
-            const double* const input = in[c];
-            if (s == 0)
-            {
-                // The last line's output of the sample before.
-                const double* const fed = scratch.lineOutput[numStages - 1][c];
-                x[0] = g * loopValue[c] + input[0];
-                for (int k = 1; k < n; ++k)
-                    x[k] = g * fed[k - 1] + input[k];
-            }
-            else
-            {
-                const double* const fed = scratch.lineOutput[s - 1][c];
-                for (int k = 0; k < n; ++k)
-                    x[k] = g * fed[k] + input[k];
-            }
+            feed[c] = s == 0 ? scratch.loopFeed[c] : scratch.lineOutput[s - 1][c];
+            x[c] = scratch.stage[s][c];
         }
-
         SubBlock::readPositions (modAllpasses[s], chunkLfo[s] + start, scratch.reads, n);
         if constexpr (C == 2)
-            StereoModulatedAllpass::run (modAllpasses[s], scratch.stage[s][0], scratch.stage[s][1], scratch.reads, n);
+            SubBlock::fedModulatedAllpass2<false> (modAllpasses[s], { feed[0], feed[1] }, { in[0], in[1] }, gain, { x[0], x[1] },
+                                                   scratch.reads, n);
         else
-            SubBlock::modulatedAllpass (modAllpasses[s], scratch.stage[s][0], scratch.reads, n, 0);
+            SubBlock::fedModulatedAllpass<false> (modAllpasses[s], feed[0], in[0], gain, x[0], scratch.reads, n, 0);
         SubBlock::advance (modAllpasses[s], n);
 
         for (auto* block : { &firstTankAllpasses[s], &secondTankAllpasses[s] })
@@ -559,9 +557,6 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
             SubBlock::advance (*block, n);
         }
     }
-
-    for (size_t c = 0; c < C; ++c)
-        loopValue[c] = scratch.lineOutput[numStages - 1][c][n - 1];
 
     CrossfadedLowpassRuns::Filter filters[numStages * C];
     for (int s = 0; s < numStages; ++s)

@@ -175,12 +175,14 @@ private:
     int subBlockLength = 0;
 
     // Scratch of one sub-block: the smoothed tone per sample, the tank lines'
-    // outputs and the stages' values per stage and channel, the modulated
-    // allpasses' read positions, the wet taps and the wet sums.
+    // outputs (the last one's one sample late, in loopFeed) and the stages'
+    // values per stage and channel, the modulated allpasses' read positions,
+    // the wet taps and the wet sums.
     struct SubBlockScratch
     {
         double tone[SubBlock::maxLength];
         double lineOutput[numStages][2][SubBlock::maxLength];
+        double loopFeed[2][SubBlock::maxLength + 1];
         double stage[numStages][2][SubBlock::maxLength];
         SubBlock::ModulatedReads reads;
         double tapValues[numTaps][2][SubBlock::maxLength];
