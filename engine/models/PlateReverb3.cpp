@@ -251,8 +251,9 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
     // The cascade runs on one sample in mask + 1 (zeros in between), both
     // copies on the same samples. The first band lowpass and highpass keep
     // their history in registers over the chunk. Their recursions are
-    // latency-bound, so the LFOs of the chunk run in the same loop: their
-    // work overlaps the filters' (neither touches the other's state).
+    // latency-bound, so in mono and wide mode the LFOs of the chunk run in the
+    // same loop: their work overlaps the filters' (neither touches the
+    // other's state).
     int count = 0;
     const auto gather = [&] (int i, const double (&low)[C])
     {
@@ -294,19 +295,21 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
     {
         PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
         PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
-        withLfos (
-            [&] (int i)
-            {
-                const __m128d x = _mm_setr_pd (chunkInput[0][i], chunkInput[1][i]);
-                const __m128d y = low1.step (x);
-                const __m128d h = high1.step (x);
-                double low[C];
-                _mm_storel_pd (&low[0], y);
-                _mm_storeh_pd (&low[1], y);
-                _mm_storel_pd (&highBand[0][i], h);
-                _mm_storeh_pd (&highBand[1][i], h);
-                gather (i, low);
-            });
+        // Two filter pairs have enough independent work of their own (and
+        // no registers to spare): the LFOs run first, on their own.
+        withLfos ([] (int) {});
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d x = _mm_setr_pd (chunkInput[0][i], chunkInput[1][i]);
+            const __m128d y = low1.step (x);
+            const __m128d h = high1.step (x);
+            double low[C];
+            _mm_storel_pd (&low[0], y);
+            _mm_storeh_pd (&low[1], y);
+            _mm_storel_pd (&highBand[0][i], h);
+            _mm_storeh_pd (&highBand[1][i], h);
+            gather (i, low);
+        }
         low1.save();
         high1.save();
     }
