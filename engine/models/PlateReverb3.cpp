@@ -4,7 +4,6 @@
 #include "../base/GraphPass.h"
 #include "../base/ModelMath.h"
 #include "../blocks/CrossfadedLowpassRuns.h"
-#include "../blocks/StereoModulatedAllpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,9 +249,11 @@ template <size_t C>
 void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
 {
     // The cascade runs on one sample in mask + 1 (zeros in between), both
-    // copies on the same samples. The band filters keep their history in
-    // registers over the chunk; they and the high band's delay each have their
-    // own state, so their calls interleave freely.
+    // copies on the same samples. The first band lowpass and highpass keep
+    // their history in registers over the chunk. Their recursions are
+    // latency-bound, so in mono and wide mode the LFOs of the chunk run in the
+    // same loop: their work overlaps the filters' (neither touches the
+    // other's state).
     int count = 0;
     const auto gather = [&] (int i, const double (&low)[C])
     {
@@ -269,71 +270,67 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
         }
         ++chirpCounter;
     };
+    const auto withLfos = [&] (auto&& each)
+    {
+        WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { chunkLfo[0], chunkLfo[1], chunkLfo[2], chunkLfo[3] }, numSamples,
+                                     each);
+    };
 
 #if TAVILON_PAIRED_BAND_FILTER_SSE2
     if constexpr (C == 1)
     {
-        // The first lowpass and highpass side by side on the same input.
+        // The lowpass and the highpass side by side on the same input.
         PairedBandFilter::Pair split (bandLowpass1, 0, bandHighPass1, 0);
-        PairedBandFilter::Run high2 (bandHighPass2, 0);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const __m128d y = split.step (_mm_set1_pd (chunkInput[0][i]));
-            const double low[1] { _mm_cvtsd_f64 (y) };
-            double high = high2.step (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)));
-            highBandDelay.process (high);
-            highBand[0][i] = high;
-            gather (i, low);
-        }
+        withLfos (
+            [&] (int i)
+            {
+                const __m128d y = split.step (_mm_set1_pd (chunkInput[0][i]));
+                const double low[1] { _mm_cvtsd_f64 (y) };
+                _mm_storeh_pd (&highBand[0][i], y);
+                gather (i, low);
+            });
         split.save();
-        high2.save();
     }
     else
     {
         PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
         PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
-        PairedBandFilter::Pair high2 (bandHighPass2, 0, bandHighPass2, 1);
+        // Two filter pairs have enough independent work of their own (and
+        // no registers to spare): the LFOs run first, on their own.
+        withLfos ([] (int) {});
         for (int i = 0; i < numSamples; ++i)
         {
             const __m128d x = _mm_setr_pd (chunkInput[0][i], chunkInput[1][i]);
             const __m128d y = low1.step (x);
-            const __m128d h = high2.step (high1.step (x));
-            double low[C], high[C];
+            const __m128d h = high1.step (x);
+            double low[C];
             _mm_storel_pd (&low[0], y);
             _mm_storeh_pd (&low[1], y);
-            _mm_storel_pd (&high[0], h);
-            _mm_storeh_pd (&high[1], h);
-            pass<C> (highBandDelay, high);
-            for (size_t c = 0; c < C; ++c)
-                highBand[c][i] = high[c];
+            _mm_storel_pd (&highBand[0][i], h);
+            _mm_storeh_pd (&highBand[1][i], h);
             gather (i, low);
         }
         low1.save();
         high1.save();
-        high2.save();
     }
 #else
     PairedBandFilter::Run low1[2] { { bandLowpass1, 0 }, { bandLowpass1, 1 } };
     PairedBandFilter::Run high1[2] { { bandHighPass1, 0 }, { bandHighPass1, 1 } };
-    PairedBandFilter::Run high2[2] { { bandHighPass2, 0 }, { bandHighPass2, 1 } };
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double low[C], high[C];
-        for (size_t c = 0; c < C; ++c)
+    withLfos (
+        [&] (int i)
         {
-            low[c] = low1[c].step (chunkInput[c][i]);
-            high[c] = high2[c].step (high1[c].step (chunkInput[c][i]));
-        }
-        pass<C> (highBandDelay, high);
-        for (size_t c = 0; c < C; ++c)
-            highBand[c][i] = high[c];
-        gather (i, low);
-    }
+            double low[C];
+            for (size_t c = 0; c < C; ++c)
+            {
+                low[c] = low1[c].step (chunkInput[c][i]);
+                highBand[c][i] = high1[c].step (chunkInput[c][i]);
+            }
+            gather (i, low);
+        });
     for (size_t c = 0; c < C; ++c)
     {
         low1[c].save();
         high1[c].save();
-        high2[c].save();
     }
 #endif
 
@@ -347,55 +344,98 @@ template <size_t C>
 void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
 {
     // Band below 10 kHz: the cascade's output scaled by the stretch, or a
-    // zero, through the second lowpass; plus the band above, high-passed.
+    // zero, through the second lowpass; band above: the first highpass's
+    // output through the second highpass and the delay that lines it up with
+    // the cascade. Their sum, high-passed, is the diffusers' input.
     const auto lowAt = [&] (size_t c, int i)
     {
         const int j = chirpIndex[i];
         return j >= 0 ? chirpValues[c][j] * stretch : 0.0;
     };
-    const auto finish = [&] (int i, double (&in)[C])
+    // The input high-pass x - s, s = b0 x - a1 s (tiny values to 0), as
+    // OnePole::processHP runs it, with its state held in a local over the chunk.
+    const double hb0 = inputHighPass.getB0(), ha1 = inputHighPass.getA1();
+    double hs[C];
+    for (size_t c = 0; c < C; ++c)
+        hs[c] = inputHighPass.state (static_cast<int> (c));
+    const auto finish = [&] (int i, double (&in)[C], double (&high)[C])
+    {
+        pass<C> (highBandDelay, high);
+        for (size_t c = 0; c < C; ++c)
+        {
+            const double x = in[c] + high[c];
+            hs[c] = flushTinyToZero (hb0 * x - ha1 * hs[c]);
+            chunkInput[c][i] = x - hs[c];
+        }
+    };
+    const auto saveHighPass = [&]
     {
         for (size_t c = 0; c < C; ++c)
-            in[c] += highBand[c][i];
-        passHighPass<C> (inputHighPass, in);
-        for (size_t c = 0; c < C; ++c)
-            chunkInput[c][i] = in[c];
+            inputHighPass.state (static_cast<int> (c)) = hs[c];
     };
 
 #if TAVILON_PAIRED_BAND_FILTER_SSE2
-    if constexpr (C == 2)
+    if constexpr (C == 1)
+    {
+        // The second lowpass and highpass side by side.
+        PairedBandFilter::Pair band2 (bandLowpass2, 0, bandHighPass2, 0);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128d y = band2.step (_mm_setr_pd (lowAt (0, i), highBand[0][i]));
+            double in[C], high[C];
+            _mm_storel_pd (&in[0], y);
+            _mm_storeh_pd (&high[0], y);
+            finish (i, in, high);
+        }
+        band2.save();
+        saveHighPass();
+    }
+    else
     {
         PairedBandFilter::Pair low2 (bandLowpass2, 0, bandLowpass2, 1);
+        PairedBandFilter::Pair high2 (bandHighPass2, 0, bandHighPass2, 1);
         for (int i = 0; i < numSamples; ++i)
         {
             const __m128d y = low2.step (_mm_setr_pd (lowAt (0, i), lowAt (1, i)));
-            double in[C];
+            const __m128d h = high2.step (_mm_setr_pd (highBand[0][i], highBand[1][i]));
+            double in[C], high[C];
             _mm_storel_pd (&in[0], y);
             _mm_storeh_pd (&in[1], y);
-            finish (i, in);
+            _mm_storel_pd (&high[0], h);
+            _mm_storeh_pd (&high[1], h);
+            finish (i, in, high);
         }
         low2.save();
-        return;
+        high2.save();
+        saveHighPass();
     }
-#endif
+#else
     PairedBandFilter::Run low2[2] { { bandLowpass2, 0 }, { bandLowpass2, 1 } };
+    PairedBandFilter::Run high2[2] { { bandHighPass2, 0 }, { bandHighPass2, 1 } };
     for (int i = 0; i < numSamples; ++i)
     {
-        double in[C];
+        double in[C], high[C];
         for (size_t c = 0; c < C; ++c)
+        {
             in[c] = low2[c].step (lowAt (c, i));
-        finish (i, in);
+            high[c] = high2[c].step (highBand[c][i]);
+        }
+        finish (i, in, high);
     }
     for (size_t c = 0; c < C; ++c)
+    {
         low2[c].save();
+        high2[c].save();
+    }
+    saveHighPass();
+#endif
 }
 
-void PlateReverb3::runControls (int n) noexcept
+void PlateReverb3::runTone (int n) noexcept
 {
-    // The smoothing and each oscillator have their own state, so each runs
-    // over all n samples in turn. Once the smoothing has reached its target,
-    // t + (s - t) c is t again for every sample (a target of -0 aside, which
-    // the recursion turns into +0): no need to run it.
+    // Once the smoothing has reached its target, t + (s - t) c is t again for
+    // every sample (a target of -0 aside, which the recursion turns into +0):
+    // no need to run it.
     if (smoothedTone == toneTarget && ! std::signbit (toneTarget))
     {
         smoothedTone = toneTarget;
@@ -409,7 +449,6 @@ void PlateReverb3::runControls (int n) noexcept
             scratch.tone[k] = static_cast<double> (smoothedTone);
         }
     }
-    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
 }
 
 inline double PlateReverb3::tankLowpass (int k, int c, double v, double tone) noexcept
@@ -441,7 +480,7 @@ inline void PlateReverb3::runTankSample (int start, int k, int numFormulas, doub
         for (size_t c = 0; c < C; ++c)
             v[c] = g * v[c] + in[c];
 
-        passModulated<C> (modAllpasses[s], v, scratch.lfo[s][k]);
+        passModulated<C> (modAllpasses[s], v, chunkLfo[s][start + k]);
         pass<C> (firstTankAllpasses[s], v);
         pass<C> (secondTankAllpasses[s], v);
         for (size_t c = 0; c < C; ++c)
@@ -482,37 +521,36 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
         SubBlock::advance (block, n);
     }
 
-    for (int s = 0; s < numStages; ++s)
-        for (size_t c = 0; c < C; ++c)
+    // What each stage is fed: the line before it returns, for the first
+    // stage the last line's output one sample back (the previous sample's
+    // last value first).
+    for (size_t c = 0; c < C; ++c)
+    {
+        double* const loopFeed = scratch.loopFeed[c];
+        loopFeed[0] = loopValue[c];
+        SubBlock::output (lines[numStages - 1], loopFeed + 1, n, static_cast<int> (c));
+        loopValue[c] = loopFeed[n];
+        for (int s = 0; s + 1 < numStages; ++s)
             SubBlock::output (lines[s], scratch.lineOutput[s][c], n, static_cast<int> (c));
+    }
 
+    const double gain[1] { g };
     for (int s = 0; s < numStages; ++s)
     {
+        // x = g fed + input, then the modulated allpass, in one pass.
+        const double* feed[2];
+        double* x[2];
         for (size_t c = 0; c < C; ++c)
         {
-            double* const x = scratch.stage[s][c];
-            const double* const input = in[c];
-            if (s == 0)
-            {
-                // The last line's output of the sample before.
-                const double* const fed = scratch.lineOutput[numStages - 1][c];
-                x[0] = g * loopValue[c] + input[0];
-                for (int k = 1; k < n; ++k)
-                    x[k] = g * fed[k - 1] + input[k];
-            }
-            else
-            {
-                const double* const fed = scratch.lineOutput[s - 1][c];
-                for (int k = 0; k < n; ++k)
-                    x[k] = g * fed[k] + input[k];
-            }
+            feed[c] = s == 0 ? scratch.loopFeed[c] : scratch.lineOutput[s - 1][c];
+            x[c] = scratch.stage[s][c];
         }
-
-        SubBlock::readPositions (modAllpasses[s], scratch.lfo[s], scratch.reads, n);
+        SubBlock::readPositions (modAllpasses[s], chunkLfo[s] + start, scratch.reads, n);
         if constexpr (C == 2)
-            StereoModulatedAllpass::run (modAllpasses[s], scratch.stage[s][0], scratch.stage[s][1], scratch.reads, n);
+            SubBlock::fedModulatedAllpass2<false> (modAllpasses[s], { feed[0], feed[1] }, { in[0], in[1] }, gain, { x[0], x[1] },
+                                                   scratch.reads, n);
         else
-            SubBlock::modulatedAllpass (modAllpasses[s], scratch.stage[s][0], scratch.reads, n, 0);
+            SubBlock::fedModulatedAllpass<false> (modAllpasses[s], feed[0], in[0], gain, x[0], scratch.reads, n, 0);
         SubBlock::advance (modAllpasses[s], n);
 
         for (auto* block : { &firstTankAllpasses[s], &secondTankAllpasses[s] })
@@ -522,9 +560,6 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
             SubBlock::advance (*block, n);
         }
     }
-
-    for (size_t c = 0; c < C; ++c)
-        loopValue[c] = scratch.lineOutput[numStages - 1][c][n - 1];
 
     CrossfadedLowpassRuns::Filter filters[numStages * C];
     for (int s = 0; s < numStages; ++s)
@@ -548,17 +583,24 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
 
 namespace
 {
-using TapValues = double[PlateReverb3::numTaps][2][SubBlock::maxLength];
-
-// The left formula on taps 0..3 of channel c, the right one on taps 4..7.
-inline double leftWet (const TapValues& t, int c, int k) noexcept
+// wet[k] = scale (ga a[k] + gb b[k] + gc c[k] + d[k]), summed in that order,
+// two samples at a time.
+inline void wetRun (const double* a, const double* b, const double* c, const double* d, double ga, double gb, double gc, double* wet,
+                    int n) noexcept
 {
-    return wetScale * (1.5 * t[0][c][k] + 1.2 * t[1][c][k] + 0.8 * t[2][c][k] + t[3][c][k]);
-}
-
-inline double rightWet (const TapValues& t, int k) noexcept
-{
-    return wetScale * (0.8 * t[4][0][k] + 1.2 * t[5][0][k] + 1.5 * t[6][0][k] + t[7][0][k]);
+    int k = 0;
+#if TAVILON_SUBBLOCK_SSE2
+    const __m128d va = _mm_set1_pd (ga), vb = _mm_set1_pd (gb), vc = _mm_set1_pd (gc), scale = _mm_set1_pd (wetScale);
+    for (; k + 2 <= n; k += 2)
+    {
+        __m128d sum = _mm_add_pd (_mm_mul_pd (va, _mm_loadu_pd (a + k)), _mm_mul_pd (vb, _mm_loadu_pd (b + k)));
+        sum = _mm_add_pd (sum, _mm_mul_pd (vc, _mm_loadu_pd (c + k)));
+        sum = _mm_add_pd (sum, _mm_loadu_pd (d + k));
+        _mm_storeu_pd (wet + k, _mm_mul_pd (scale, sum));
+    }
+#endif
+    for (; k < n; ++k)
+        wet[k] = wetScale * (ga * a[k] + gb * b[k] + gc * c[k] + d[k]);
 }
 } // namespace
 
@@ -570,7 +612,7 @@ void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) no
     for (int start = 0; start < n; start += step)
     {
         const int m = std::min (step, n - start);
-        runControls (m);
+        runTone (m);
         if (subBlockLength > 0)
         {
             runTankSubBlock<C> (start, m, numFormulas, g);
@@ -581,19 +623,27 @@ void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) no
                 runTankSample<C> (start, k, numFormulas, g);
         }
 
-        const TapValues& t = scratch.tapValues;
+        // The left formula on taps 0..3 of channel c, the right one (wide
+        // mode) on taps 4..7 of the left state.
+        const auto& t = scratch.tapValues;
+        double (&wet)[2][SubBlock::maxLength] = scratch.wet;
+        for (size_t c = 0; c < C; ++c)
+            wetRun (t[0][c], t[1][c], t[2][c], t[3][c], 1.5, 1.2, 0.8, wet[c], m);
+        if constexpr (Wide)
+            wetRun (t[4][0], t[5][0], t[6][0], t[7][0], 0.8, 1.2, 1.5, wet[1], m);
+
         for (int k = 0; k < m; ++k)
         {
             const int i = start + k;
             if constexpr (C == 1 && ! Wide)
             {
                 const double dry = left[i];
-                left[i] = static_cast<float> (mix (dry, leftWet (t, 0, k)));
+                left[i] = static_cast<float> (mix (dry, wet[0][k]));
             }
             else
             {
                 double l = left[i], r = right[i];
-                mix (l, r, leftWet (t, 0, k), Wide ? rightWet (t, k) : leftWet (t, 1, k));
+                mix (l, r, wet[0][k], wet[1][k]);
                 left[i] = static_cast<float> (l);
                 right[i] = static_cast<float> (r);
             }

@@ -90,15 +90,17 @@ private:
     static constexpr int chunkSize = 256;
 
     // First pass over a chunk on C = 1 (the blocks' left state: mono and wide
-    // mode) or C = 2 (both copies of the narrow graph): the band below 10 kHz
-    // up to the cascade's input, gathered for the samples the cascade runs
-    // on, and the band above 10 kHz; then the cascade on the gathered values.
+    // mode) or C = 2 (both copies of the narrow graph): the first band
+    // lowpass, gathered for the samples the cascade runs on, and the first
+    // band highpass; then the cascade on the gathered values. The LFO values
+    // of the chunk are made in the same loop.
     template <size_t C>
     void runBands (int numSamples, uint32_t mask) noexcept;
 
     // Second pass: the cascade's output (or a zero) through the second band
-    // lowpass, plus the band above, high-passed into chunkInput: the
-    // diffusers' input.
+    // lowpass, plus the first highpass's output through the second highpass
+    // and the high band's delay, high-passed into chunkInput: the diffusers'
+    // input.
     template <size_t C>
     void runTankInput (int numSamples, double stretch) noexcept;
 
@@ -108,8 +110,8 @@ private:
     template <size_t C, bool Wide>
     void runTankAndMix (float* left, float* right, int n, double g) noexcept;
 
-    // Smoothed tone and LFO values of the next n samples into the scratch.
-    void runControls (int n) noexcept;
+    // Smoothed tone of the next n samples into the scratch.
+    void runTone (int n) noexcept;
 
     // The diffusers and the tank over samples start .. start + n - 1 of the
     // chunk, n <= subBlockLength, stage by stage; the taps of numFormulas wet
@@ -159,28 +161,32 @@ private:
     uint32_t chirpCounter = 0;
 
     // A chunk's graph inputs per channel (then the diffusers' inputs), the
-    // band above 10 kHz, the cascade's inputs and outputs, and per sample the
-    // index of its cascade value (-1: a zero-stuffed one).
+    // band above 10 kHz after the first highpass, the cascade's inputs and
+    // outputs, per sample the index of its cascade value (-1: a zero-stuffed
+    // one), and the LFO values per stage.
     double chunkInput[2][chunkSize] {};
     double highBand[2][chunkSize] {};
     double chirpValues[2][chunkSize] {};
     int chirpIndex[chunkSize] {};
+    float chunkLfo[numStages][chunkSize] {};
 
     // Longest sub-block every delay of the diffusers and the tank allows; 0
     // runs them sample by sample.
     int subBlockLength = 0;
 
-    // Scratch of one sub-block: the smoothed tone and the LFO values per
-    // sample, the tank lines' outputs and the stages' values per stage and
-    // channel, the modulated allpasses' read positions and the wet taps.
+    // Scratch of one sub-block: the smoothed tone per sample, the tank lines'
+    // outputs (the last one's one sample late, in loopFeed) and the stages'
+    // values per stage and channel, the modulated allpasses' read positions,
+    // the wet taps and the wet sums.
     struct SubBlockScratch
     {
         double tone[SubBlock::maxLength];
-        float lfo[numStages][SubBlock::maxLength];
         double lineOutput[numStages][2][SubBlock::maxLength];
+        double loopFeed[2][SubBlock::maxLength + 1];
         double stage[numStages][2][SubBlock::maxLength];
         SubBlock::ModulatedReads reads;
         double tapValues[numTaps][2][SubBlock::maxLength];
+        double wet[2][SubBlock::maxLength];
     };
     SubBlockScratch scratch {};
 
