@@ -159,3 +159,13 @@ private:
     V cur[registers], prev[registers];
     V row, rowBefore;
 };
+
+// Group<Layout, L, flushFirst>::run, the flag chosen at run time.
+template <class Layout, int L>
+void runGroup (bool flushFirst, const typename Layout::Io& io, int sections, double coefficient, unsigned p0) noexcept
+{
+    if (flushFirst)
+        Group<Layout, L, true>::run (io, sections, coefficient, p0);
+    else
+        Group<Layout, L, false>::run (io, sections, coefficient, p0);
+}

@@ -34,20 +34,25 @@ inline __m256d flushBelow (__m256d v, __m256d tiny) noexcept
     return _mm256_andnot_pd (_mm256_cmp_pd (_mm256_and_pd (v, absMask), tiny, _CMP_LT_OS), v);
 }
 
-// Lane i of a group in register i % H at position i / H of four.
-struct OneChannel
+// The lanewise arithmetic both layouts share.
+struct Arithmetic
 {
     using V = __m256d;
+    static V splat (double a) noexcept { return _mm256_set1_pd (a); }
+    static V sub (V u, V v) noexcept { return _mm256_sub_pd (u, v); }
+    static V mul (V u, V v) noexcept { return _mm256_mul_pd (u, v); }
+    static V add (V u, V v) noexcept { return _mm256_add_pd (u, v); }
+};
+
+// Lane i of a group in register i % H at position i / H of four.
+struct OneChannel : Arithmetic
+{
     static constexpr int width = 4;
     struct Io
     {
         Slots* s;
         double* x;
     };
-    static V splat (double a) noexcept { return _mm256_set1_pd (a); }
-    static V sub (V u, V v) noexcept { return _mm256_sub_pd (u, v); }
-    static V mul (V u, V v) noexcept { return _mm256_mul_pd (u, v); }
-    static V add (V u, V v) noexcept { return _mm256_add_pd (u, v); }
     // (row0, v0, v1, v2)
     static V shiftIn (V v, V row) noexcept { return _mm256_shuffle_pd (_mm256_permute2f128_pd (v, row, 0x02), v, 0x4); }
     static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm256_setr_pd (1.0e-30, 0.0, 0.0, 0.0)); }
@@ -75,9 +80,8 @@ struct OneChannel
 
 // Both channels: lanes i of the left channel at position i / H of the low
 // half, of the right channel in the high half.
-struct TwoChannels
+struct TwoChannels : Arithmetic
 {
-    using V = __m256d;
     static constexpr int width = 2;
     struct Io
     {
@@ -86,10 +90,6 @@ struct TwoChannels
         double* xl;
         double* xr;
     };
-    static V splat (double a) noexcept { return _mm256_set1_pd (a); }
-    static V sub (V u, V v) noexcept { return _mm256_sub_pd (u, v); }
-    static V mul (V u, V v) noexcept { return _mm256_mul_pd (u, v); }
-    static V add (V u, V v) noexcept { return _mm256_add_pd (u, v); }
     // (row0, v0, row2, v2)
     static V shiftIn (V v, V row) noexcept { return _mm256_unpacklo_pd (row, v); }
     static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm256_setr_pd (1.0e-30, 0.0, 1.0e-30, 0.0)); }
@@ -124,28 +124,19 @@ struct TwoChannels
     }
 };
 
-template <class Layout, int L>
-void run (bool flushFirst, const typename Layout::Io& io, int sections, double coefficient, unsigned p0) noexcept
-{
-    if (flushFirst)
-        Group<Layout, L, true>::run (io, sections, coefficient, p0);
-    else
-        Group<Layout, L, false>::run (io, sections, coefficient, p0);
-}
-
 void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
 {
     if (lanes == 16)
-        run<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
+        runGroup<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
 }
 
 void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
              unsigned p0) noexcept
 {
     if (lanes == 12)
-        run<TwoChannels, 12> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+        runGroup<TwoChannels, 12> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
     else if (lanes == 8)
-        run<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+        runGroup<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
 }
 } // namespace AvxTier
 
@@ -181,20 +172,25 @@ inline void storeElement (double* p, __m512d v) noexcept
         _mm_storeh_pd (p, half);
 }
 
-// Lane i of a group in register i % H at position i / H of eight.
-struct OneChannel
+// The lanewise arithmetic both layouts share.
+struct Arithmetic
 {
     using V = __m512d;
+    static V splat (double a) noexcept { return _mm512_set1_pd (a); }
+    static V sub (V u, V v) noexcept { return _mm512_sub_pd (u, v); }
+    static V mul (V u, V v) noexcept { return _mm512_mul_pd (u, v); }
+    static V add (V u, V v) noexcept { return _mm512_add_pd (u, v); }
+};
+
+// Lane i of a group in register i % H at position i / H of eight.
+struct OneChannel : Arithmetic
+{
     static constexpr int width = 8;
     struct Io
     {
         Slots* s;
         double* x;
     };
-    static V splat (double a) noexcept { return _mm512_set1_pd (a); }
-    static V sub (V u, V v) noexcept { return _mm512_sub_pd (u, v); }
-    static V mul (V u, V v) noexcept { return _mm512_mul_pd (u, v); }
-    static V add (V u, V v) noexcept { return _mm512_add_pd (u, v); }
     // (row0, v0, ..., v6)
     static V shiftIn (V v, V row) noexcept
     {
@@ -221,9 +217,8 @@ struct OneChannel
 
 // Both channels: the left channel's lanes in elements 0..3, the right
 // channel's in 4..7.
-struct TwoChannels
+struct TwoChannels : Arithmetic
 {
-    using V = __m512d;
     static constexpr int width = 4;
     struct Io
     {
@@ -232,10 +227,6 @@ struct TwoChannels
         double* xl;
         double* xr;
     };
-    static V splat (double a) noexcept { return _mm512_set1_pd (a); }
-    static V sub (V u, V v) noexcept { return _mm512_sub_pd (u, v); }
-    static V mul (V u, V v) noexcept { return _mm512_mul_pd (u, v); }
-    static V add (V u, V v) noexcept { return _mm512_add_pd (u, v); }
     // (row0, v0, v1, v2, row4, v4, v5, v6)
     static V shiftIn (V v, V row) noexcept
     {
@@ -269,34 +260,25 @@ struct TwoChannels
     }
 };
 
-template <class Layout, int L>
-void run (bool flushFirst, const typename Layout::Io& io, int sections, double coefficient, unsigned p0) noexcept
-{
-    if (flushFirst)
-        Group<Layout, L, true>::run (io, sections, coefficient, p0);
-    else
-        Group<Layout, L, false>::run (io, sections, coefficient, p0);
-}
-
 void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
 {
     if (lanes == 64)
-        run<OneChannel, 64> (flushFirst, { s, x }, sections, coefficient, p0);
+        runGroup<OneChannel, 64> (flushFirst, { s, x }, sections, coefficient, p0);
     else if (lanes == 32)
-        run<OneChannel, 32> (flushFirst, { s, x }, sections, coefficient, p0);
+        runGroup<OneChannel, 32> (flushFirst, { s, x }, sections, coefficient, p0);
     else if (lanes == 16)
-        run<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
+        runGroup<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
 }
 
 void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
              unsigned p0) noexcept
 {
     if (lanes == 32)
-        run<TwoChannels, 32> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+        runGroup<TwoChannels, 32> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
     else if (lanes == 16)
-        run<TwoChannels, 16> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+        runGroup<TwoChannels, 16> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
     else if (lanes == 8)
-        run<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
+        runGroup<TwoChannels, 8> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
 }
 } // namespace Avx512Tier
 
