@@ -18,6 +18,7 @@
 // register, each half doing exactly the scalar operations.
 class PairedBandFilter
 {
+public:
     // One channel's history; x[0] and y[0] are the newest history (one sample back).
     struct History
     {
@@ -25,7 +26,6 @@ class PairedBandFilter
         double y[4] {};
     };
 
-public:
     using Set = BandFilterSet<4>;
 
     explicit PairedBandFilter (const Set (&bandSets)[numSampleRateBands]) : sets (bandSets), set (bandSets[2]) {}
@@ -39,6 +39,8 @@ public:
     }
 
     const Set& getSet() const noexcept { return set; }
+    // For kernels that run several channels side by side in wider registers.
+    History& getHistory (int channel) noexcept { return history[channel]; }
 
     // One channel's history, loaded on construction and stored by save().
     class Run

@@ -293,11 +293,16 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
     }
     else
     {
-        PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
-        PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
         // Two filter pairs have enough independent work of their own (and
         // no registers to spare): the LFOs run first, on their own.
         withLfos ([] (int) {});
+        if (fourBandFilters)
+        {
+            dispersion.processBlock (chirpValues[0], chirpValues[1], runBandsFour (numSamples, mask));
+            return;
+        }
+        PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
+        PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
         for (int i = 0; i < numSamples; ++i)
         {
             const __m128d x = _mm_setr_pd (chunkInput[0][i], chunkInput[1][i]);
@@ -389,6 +394,10 @@ void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
         }
         band2.save();
         saveHighPass();
+    }
+    else if (fourBandFilters)
+    {
+        runTankInputFour (numSamples, stretch);
     }
     else
     {

@@ -79,6 +79,11 @@ public:
     int getChirpStretch() const noexcept { return chirpStretch; }
     int getChirpMask() const noexcept { return chirpMask; }
     const DispersionCascade& getDispersionCascade() const noexcept { return dispersion; }
+
+    // Narrow mode runs its band filters four to an AVX register where the
+    // machine has AVX; tests switch that off to compare with the SSE2 pairs.
+    void useFourBandFilters (bool use) noexcept { fourBandFilters = use && fourBandFiltersAvailable(); }
+    bool usesFourBandFilters() const noexcept { return fourBandFilters; }
     const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
 private:
@@ -103,6 +108,14 @@ private:
     // input.
     template <size_t C>
     void runTankInput (int numSamples, double stretch) noexcept;
+
+    // Narrow mode's two band passes with both copies' two filters in one
+    // AVX register (PlateReverb3Avx.cpp), where fourBandFilters: the same
+    // values and state as runBands<2> (the cascade aside, which runBands<2>
+    // still runs; returns the number of gathered values) and runTankInput<2>.
+    int runBandsFour (int numSamples, uint32_t mask) noexcept;
+    void runTankInputFour (int numSamples, double stretch) noexcept;
+    static bool fourBandFiltersAvailable() noexcept;
 
     // The diffusers, the tank and the mix over a chunk of n samples whose
     // diffuser inputs are in chunkInput: C = 1 for mono (right null) and wide
@@ -153,6 +166,7 @@ private:
     PairedBandFilter bandLowpass1 { BandFilterSets::crossLow10k }, bandLowpass2 { BandFilterSets::crossLow10k };
     PairedBandFilter bandHighPass1 { BandFilterSets::crossHigh10k }, bandHighPass2 { BandFilterSets::crossHigh10k };
     ChirpFractionalDelay highBandDelay;
+    bool fourBandFilters = fourBandFiltersAvailable();
 
     // The cascade runs where (counter AND mask) is 0, its output scaled by
     // the stretch; (2, 1) until the first setSampleRate sets them by band.

@@ -257,6 +257,32 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
     }
 }
 
+// Narrow mode's band filters four to an AVX register give what the SSE2
+// pairs give, bit for bit, on different channels, in irregular blocks and
+// into the silent tail, at the rates of each chirp setting.
+TEST (PlateReverb3, NarrowBandFiltersInAvxMatchTheSse2Pairs)
+{
+    if (! makePlate (48000.0f)->usesFourBandFilters())
+        GTEST_SKIP() << "this machine lacks AVX";
+    for (float fs : { 32000.0f, 44100.0f, 96000.0f, 192000.0f })
+    {
+        const auto n = static_cast<int> (fs / 4.0f);
+        auto left = noise (n, 5), right = noise (n, 6);
+        left.resize (static_cast<size_t> (2 * n), 0.0f);
+        right.resize (static_cast<size_t> (2 * n), 0.0f);
+
+        auto four = makePlate (fs, { { reverb, 0.9f } });
+        auto pairs = makePlate (fs, { { reverb, 0.9f } });
+        pairs->useFourBandFilters (false);
+        auto fl = left, fr = right, pl = left, pr = right;
+        runStereo (*four, fl, fr, 301);
+        runStereo (*pairs, pl, pr, 301);
+        EXPECT_EQ (fl, pl) << fs;
+        EXPECT_EQ (fr, pr) << fs;
+        EXPECT_NE (fl, fr) << fs;
+    }
+}
+
 // The processor's type switch: resetBuffer, resetCoeffs and forceCalcParams
 // must restore what resetCoeffs cleared (cascade, high-band delay, LFOs,
 // filters). The modulated allpasses keep their write positions, so the

@@ -1,0 +1,191 @@
+#include "PlateReverb3.h"
+
+#include "../blocks/DenormalGuard.h"
+#include "../blocks/DoubleLanes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #define TAVILON_PLATE_AVX 1
+ #include <immintrin.h>
+#endif
+
+// Narrow mode's band passes with four filter channels in one AVX register:
+// the lowpass and the highpass of the same stage on both copies of the graph.
+// The order-4 recursion is latency-bound, so one register of four costs about
+// what one pair costs, and the loop keeps every history in registers. Each
+// lane does exactly the operations of PairedBandFilter::Run, and the rest of
+// the loops those of runBands<2> and runTankInput<2>, in the same order.
+// Compiled for AVX alone (no FMA, no contraction), and run only where the
+// machine has AVX.
+
+bool PlateReverb3::fourBandFiltersAvailable() noexcept
+{
+#if TAVILON_PLATE_AVX
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx");
+#else
+    return false;
+#endif
+}
+
+#if TAVILON_PLATE_AVX
+
+ #if defined(__clang__)
+  #pragma clang attribute push(__attribute__ ((target ("avx"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx")
+ #endif
+
+namespace
+{
+// Four filter channels (lane l: channel c[l] of filter f[l]).
+class FourBandFilters
+{
+public:
+    FourBandFilters (PairedBandFilter* f0, int c0, PairedBandFilter* f1, int c1, PairedBandFilter* f2, int c2, PairedBandFilter* f3,
+                     int c3) noexcept
+        : h { &f0->getHistory (c0), &f1->getHistory (c1), &f2->getHistory (c2), &f3->getHistory (c3) }
+    {
+        const PairedBandFilter::Set* const s[4] { &f0->getSet(), &f1->getSet(), &f2->getSet(), &f3->getSet() };
+        for (int k = 0; k < 3; ++k)
+            b[k] = _mm256_setr_pd (s[0]->b[k], s[1]->b[k], s[2]->b[k], s[3]->b[k]);
+        for (int k = 0; k < 4; ++k)
+        {
+            c[k] = _mm256_setr_pd (s[0]->c[k], s[1]->c[k], s[2]->c[k], s[3]->c[k]);
+            x[k] = _mm256_setr_pd (h[0]->x[k], h[1]->x[k], h[2]->x[k], h[3]->x[k]);
+            y[k] = _mm256_setr_pd (h[0]->y[k], h[1]->y[k], h[2]->y[k], h[3]->y[k]);
+        }
+    }
+
+    inline __m256d step (__m256d in) noexcept
+    {
+        const __m256d tiny = _mm256_set1_pd (1.0e-20);
+        __m256d acc = _mm256_mul_pd (b[0], _mm256_add_pd (in, x[3]));
+        acc = _mm256_add_pd (acc, _mm256_mul_pd (b[1], _mm256_add_pd (x[0], x[2])));
+        acc = _mm256_add_pd (acc, _mm256_mul_pd (b[2], x[1]));
+        acc = _mm256_add_pd (acc, _mm256_mul_pd (c[0], y[0]));
+        acc = _mm256_add_pd (acc, _mm256_mul_pd (c[1], y[1]));
+        acc = _mm256_add_pd (acc, _mm256_mul_pd (c[2], y[2]));
+        acc = _mm256_add_pd (acc, _mm256_mul_pd (c[3], y[3]));
+        acc = _mm256_add_pd (acc, tiny);
+        acc = _mm256_sub_pd (acc, tiny);
+        x[3] = x[2];
+        x[2] = x[1];
+        x[1] = x[0];
+        x[0] = in;
+        y[3] = y[2];
+        y[2] = y[1];
+        y[1] = y[0];
+        y[0] = acc;
+        return acc;
+    }
+
+    void save() noexcept
+    {
+        alignas (32) double lane[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            _mm256_store_pd (lane, x[k]);
+            for (int l = 0; l < 4; ++l)
+                h[l]->x[k] = lane[l];
+            _mm256_store_pd (lane, y[k]);
+            for (int l = 0; l < 4; ++l)
+                h[l]->y[k] = lane[l];
+        }
+    }
+
+private:
+    PairedBandFilter::History* const h[4];
+    __m256d b[3], c[4], x[4], y[4];
+};
+
+// (lo, hi) as the low and high halves of one register.
+inline __m256d halves (__m128d lo, __m128d hi) noexcept
+{
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (lo), hi, 1);
+}
+} // namespace
+
+int PlateReverb3::runBandsFour (int numSamples, uint32_t mask) noexcept
+{
+    // Lanes: first lowpass left, right; first highpass left, right.
+    FourBandFilters band1 (&bandLowpass1, 0, &bandLowpass1, 1, &bandHighPass1, 0, &bandHighPass1, 1);
+    int count = 0;
+    uint32_t counter = chirpCounter;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128d in = _mm_loadh_pd (_mm_load_sd (&chunkInput[0][i]), &chunkInput[1][i]);
+        const __m256d y = band1.step (halves (in, in));
+        const __m128d low = _mm256_castpd256_pd128 (y);
+        const __m128d high = _mm256_extractf128_pd (y, 1);
+        _mm_storel_pd (&highBand[0][i], high);
+        _mm_storeh_pd (&highBand[1][i], high);
+        // The cascade takes one sample in mask + 1.
+        counter &= mask;
+        if (counter == 0)
+        {
+            _mm_storel_pd (&chirpValues[0][count], low);
+            _mm_storeh_pd (&chirpValues[1][count], low);
+            chirpIndex[i] = count++;
+        }
+        else
+        {
+            chirpIndex[i] = -1;
+        }
+        ++counter;
+    }
+    chirpCounter = counter;
+    band1.save();
+    return count;
+}
+
+void PlateReverb3::runTankInputFour (int numSamples, double stretch) noexcept
+{
+    // Lanes: second lowpass left, right (the cascade's output scaled by the
+    // stretch, or a zero); second highpass left, right.
+    FourBandFilters band2 (&bandLowpass2, 0, &bandLowpass2, 1, &bandHighPass2, 0, &bandHighPass2, 1);
+    using Pair = DoubleLanes::Pair;
+    const __m128d scale = _mm_set1_pd (stretch);
+    const __m128d hb0 = _mm_set1_pd (inputHighPass.getB0()), ha1 = _mm_set1_pd (inputHighPass.getA1());
+    __m128d hs = _mm_setr_pd (inputHighPass.state (0), inputHighPass.state (1));
+    const __m128d tiny = _mm_set1_pd (1.0e-30);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const int j = chirpIndex[i];
+        const __m128d low = j >= 0 ? _mm_mul_pd (_mm_loadh_pd (_mm_load_sd (&chirpValues[0][j]), &chirpValues[1][j]), scale)
+                                   : _mm_setzero_pd();
+        const __m128d highIn = _mm_loadh_pd (_mm_load_sd (&highBand[0][i]), &highBand[1][i]);
+        const __m256d y = band2.step (halves (low, highIn));
+        // The high band through its delay, the sum through the input high-pass
+        // x - s, s = b0 x - a1 s (tiny values to 0).
+        const __m128d high = highBandDelay.processLanes<Pair> (_mm256_extractf128_pd (y, 1));
+        const __m128d x = _mm_add_pd (_mm256_castpd256_pd128 (y), high);
+        hs = flushBelow (_mm_sub_pd (_mm_mul_pd (hb0, x), _mm_mul_pd (ha1, hs)), tiny);
+        const __m128d out = _mm_sub_pd (x, hs);
+        _mm_storel_pd (&chunkInput[0][i], out);
+        _mm_storeh_pd (&chunkInput[1][i], out);
+    }
+    band2.save();
+    _mm_storel_pd (&inputHighPass.state (0), hs);
+    _mm_storeh_pd (&inputHighPass.state (1), hs);
+}
+
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
+
+#else
+
+int PlateReverb3::runBandsFour (int, uint32_t) noexcept
+{
+    return 0;
+}
+
+void PlateReverb3::runTankInputFour (int, double) noexcept {}
+
+#endif
