@@ -1,5 +1,6 @@
 #include "PlateReverb3.h"
 
+#include "../blocks/ChirpWavefrontWide.h"
 #include "../blocks/DenormalGuard.h"
 #include "../blocks/DoubleLanes.h"
 
@@ -20,11 +21,11 @@
 // Compiled for AVX alone (no FMA, no contraction), and run only where the
 // machine has AVX.
 
+// The cascade's check of the machine: its AVX and AVX-512 tiers both mean AVX.
 bool PlateReverb3::fourBandFiltersAvailable() noexcept
 {
 #if TAVILON_PLATE_AVX
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx");
+    return ChirpWavefrontWide::supportedTier() != ChirpWavefrontWide::Tier::sse2;
 #else
     return false;
 #endif
