@@ -296,11 +296,6 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
         // Two filter pairs have enough independent work of their own (and
         // no registers to spare): the LFOs run first, on their own.
         withLfos ([] (int) {});
-        if (fourBandFilters)
-        {
-            dispersion.processBlock (chirpValues[0], chirpValues[1], runBandsFour (numSamples, mask));
-            return;
-        }
         PairedBandFilter::Pair low1 (bandLowpass1, 0, bandLowpass1, 1);
         PairedBandFilter::Pair high1 (bandHighPass1, 0, bandHighPass1, 1);
         for (int i = 0; i < numSamples; ++i)
@@ -394,10 +389,6 @@ void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
         }
         band2.save();
         saveHighPass();
-    }
-    else if (fourBandFilters)
-    {
-        runTankInputFour (numSamples, stretch);
     }
     else
     {
@@ -715,8 +706,15 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
             chunkInput[0][i] = chunkLeft[i];
             chunkInput[1][i] = chunkRight[i];
         }
-        runBands<2> (n, mask);
-        runTankInput<2> (n, stretch);
+        if (fourBandFilters)
+        {
+            runBandPassesFour (n, mask, stretch);
+        }
+        else
+        {
+            runBands<2> (n, mask);
+            runTankInput<2> (n, stretch);
+        }
         runTankAndMix<2, false> (chunkLeft, chunkRight, n, g);
     }
 }

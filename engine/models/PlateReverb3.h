@@ -109,12 +109,13 @@ private:
     template <size_t C>
     void runTankInput (int numSamples, double stretch) noexcept;
 
-    // Narrow mode's two band passes with both copies' two filters in one
-    // AVX register (PlateReverb3Avx.cpp), where fourBandFilters: the same
-    // values and state as runBands<2> (the cascade aside, which runBands<2>
-    // still runs; returns the number of gathered values) and runTankInput<2>.
-    int runBandsFour (int numSamples, uint32_t mask) noexcept;
-    void runTankInputFour (int numSamples, double stretch) noexcept;
+    // Narrow mode's band passes, LFOs and cascade, where fourBandFilters:
+    // each pass with both copies' two filters in one AVX register
+    // (PlateReverb3Avx.cpp), the same values and state as runBands<2> and
+    // runTankInput<2>. The chunk runs in pieces of bandPiece samples, the
+    // first pass over one piece beside the second pass over the piece before.
+    static constexpr int bandPiece = 64;
+    void runBandPassesFour (int numSamples, uint32_t mask, double stretch) noexcept;
     static bool fourBandFiltersAvailable() noexcept;
 
     // The diffusers, the tank and the mix over a chunk of n samples whose

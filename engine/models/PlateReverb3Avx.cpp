@@ -3,6 +3,9 @@
 #include "../blocks/ChirpWavefrontWide.h"
 #include "../blocks/DenormalGuard.h"
 #include "../blocks/DoubleLanes.h"
+#include "../blocks/WavetableOsc.h"
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +18,11 @@
 // Narrow mode's band passes with four filter channels in one AVX register:
 // the lowpass and the highpass of the same stage on both copies of the graph.
 // The order-4 recursion is latency-bound, so one register of four costs about
-// what one pair costs, and the loop keeps every history in registers. Each
-// lane does exactly the operations of PairedBandFilter::Run, and the rest of
-// the loops those of runBands<2> and runTankInput<2>, in the same order.
+// what one pair costs, and the first pass over one piece of the chunk runs in
+// the same loop as the second pass over the piece before, so that the two
+// recursions overlap. Each lane does exactly the operations of
+// PairedBandFilter::Run, and the rest of the loop those of runBands<2> and
+// runTankInput<2>, in the same order.
 // Compiled for AVX alone (no FMA, no contraction), and run only where the
 // machine has AVX.
 
@@ -110,13 +115,17 @@ inline __m256d halves (__m128d lo, __m128d hi) noexcept
 }
 } // namespace
 
-int PlateReverb3::runBandsFour (int numSamples, uint32_t mask) noexcept
+void PlateReverb3::runBandPassesFour (int numSamples, uint32_t mask, double stretch) noexcept
 {
-    // Lanes: first lowpass left, right; first highpass left, right.
+    // Lanes of both passes: lowpass left, right; highpass left, right.
     FourBandFilters band1 (&bandLowpass1, 0, &bandLowpass1, 1, &bandHighPass1, 0, &bandHighPass1, 1);
+    FourBandFilters band2 (&bandLowpass2, 0, &bandLowpass2, 1, &bandHighPass2, 0, &bandHighPass2, 1);
+
+    // First pass on sample i: the first lowpass and highpass; the lowpass's
+    // output gathered for the cascade on one sample in mask + 1.
     int count = 0;
     uint32_t counter = chirpCounter;
-    for (int i = 0; i < numSamples; ++i)
+    const auto first = [&] (int i)
     {
         const __m128d in = _mm_loadh_pd (_mm_load_sd (&chunkInput[0][i]), &chunkInput[1][i]);
         const __m256d y = band1.step (halves (in, in));
@@ -124,7 +133,6 @@ int PlateReverb3::runBandsFour (int numSamples, uint32_t mask) noexcept
         const __m128d high = _mm256_extractf128_pd (y, 1);
         _mm_storel_pd (&highBand[0][i], high);
         _mm_storeh_pd (&highBand[1][i], high);
-        // The cascade takes one sample in mask + 1.
         counter &= mask;
         if (counter == 0)
         {
@@ -137,38 +145,60 @@ int PlateReverb3::runBandsFour (int numSamples, uint32_t mask) noexcept
             chirpIndex[i] = -1;
         }
         ++counter;
-    }
-    chirpCounter = counter;
-    band1.save();
-    return count;
-}
+    };
 
-void PlateReverb3::runTankInputFour (int numSamples, double stretch) noexcept
-{
-    // Lanes: second lowpass left, right (the cascade's output scaled by the
-    // stretch, or a zero); second highpass left, right.
-    FourBandFilters band2 (&bandLowpass2, 0, &bandLowpass2, 1, &bandHighPass2, 0, &bandHighPass2, 1);
+    // Second pass on sample i: the cascade's output scaled by the stretch (or
+    // a zero) through the second lowpass, the high band through the second
+    // highpass and its delay; their sum through the input high-pass x - s,
+    // s = b0 x - a1 s (tiny values to 0), into chunkInput.
     using Pair = DoubleLanes::Pair;
     const __m128d scale = _mm_set1_pd (stretch);
     const __m128d hb0 = _mm_set1_pd (inputHighPass.getB0()), ha1 = _mm_set1_pd (inputHighPass.getA1());
     __m128d hs = _mm_setr_pd (inputHighPass.state (0), inputHighPass.state (1));
     const __m128d tiny = _mm_set1_pd (1.0e-30);
-    for (int i = 0; i < numSamples; ++i)
+    const auto second = [&] (int i)
     {
         const int j = chirpIndex[i];
         const __m128d low = j >= 0 ? _mm_mul_pd (_mm_loadh_pd (_mm_load_sd (&chirpValues[0][j]), &chirpValues[1][j]), scale)
                                    : _mm_setzero_pd();
         const __m128d highIn = _mm_loadh_pd (_mm_load_sd (&highBand[0][i]), &highBand[1][i]);
         const __m256d y = band2.step (halves (low, highIn));
-        // The high band through its delay, the sum through the input high-pass
-        // x - s, s = b0 x - a1 s (tiny values to 0).
         const __m128d high = highBandDelay.processLanes<Pair> (_mm256_extractf128_pd (y, 1));
         const __m128d x = _mm_add_pd (_mm256_castpd256_pd128 (y), high);
         hs = flushBelow (_mm_sub_pd (_mm_mul_pd (hb0, x), _mm_mul_pd (ha1, hs)), tiny);
         const __m128d out = _mm_sub_pd (x, hs);
         _mm_storel_pd (&chunkInput[0][i], out);
         _mm_storeh_pd (&chunkInput[1][i], out);
+    };
+
+    // Piece by piece: the first pass (and the LFOs) on one piece runs in the
+    // same loop as the second pass on the piece before, whose cascade has
+    // run. The two recursions are independent, so their latencies overlap.
+    WavetableOsc* const lfos[4] { &lfo1, &lfo2, &lfo3, &lfo4 };
+    int previous = 0, previousLength = 0;
+    for (int start = 0;; start += bandPiece)
+    {
+        const int length = std::max (0, std::min (bandPiece, numSamples - start));
+        const int firstValue = count;
+        WavetableOsc::getOscSignals (lfos, { chunkLfo[0] + start, chunkLfo[1] + start, chunkLfo[2] + start, chunkLfo[3] + start },
+                                     length,
+                                     [&] (int k)
+                                     {
+                                         first (start + k);
+                                         if (k < previousLength)
+                                             second (previous + k);
+                                     });
+        for (int k = length; k < previousLength; ++k)
+            second (previous + k);
+        if (length == 0)
+            break;
+        dispersion.processBlock (chirpValues[0] + firstValue, chirpValues[1] + firstValue, count - firstValue);
+        previous = start;
+        previousLength = length;
     }
+
+    chirpCounter = counter;
+    band1.save();
     band2.save();
     _mm_storel_pd (&inputHighPass.state (0), hs);
     _mm_storeh_pd (&inputHighPass.state (1), hs);
@@ -182,11 +212,6 @@ void PlateReverb3::runTankInputFour (int numSamples, double stretch) noexcept
 
 #else
 
-int PlateReverb3::runBandsFour (int, uint32_t) noexcept
-{
-    return 0;
-}
-
-void PlateReverb3::runTankInputFour (int, double) noexcept {}
+void PlateReverb3::runBandPassesFour (int, uint32_t, double) noexcept {}
 
 #endif
