@@ -501,85 +501,22 @@ inline void PlateReverb3::runTankSample (int start, int k, int numFormulas, doub
     }
 }
 
-//==============================================================================
-// Every delay of the diffusers and the tank is at least subBlockLength samples
-// long, so within a sub-block no sample reads a value that another sample of
-// the same sub-block writes. Each stage's input is what the line before it
-// returns, which was written before the sub-block began: the stages run one
-// after the other over the whole sub-block (SubBlock.h), and their lowpasses,
-// the only sample-serial recursions, all side by side.
-template <size_t C>
-void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g) noexcept
+// The tank over a sub-block, with the SSE2 kernels of the blocks.
+namespace
 {
-    double* in[C];
-    for (size_t c = 0; c < C; ++c)
-        in[c] = chunkInput[c] + start;
-    for (auto& block : diffusers)
+struct Sse2TankKernels
+{
+    static void allpass (DelayingAllpassFilterS& block, double* x, int n, int c) noexcept { SubBlock::allpass (block, x, n, c); }
+
+    template <int Count>
+    static void lowpasses (const CrossfadedLowpassRuns::Filter (&filters)[Count], const double* w, int n) noexcept
     {
-        for (size_t c = 0; c < C; ++c)
-            SubBlock::allpass (block, in[c], n, static_cast<int> (c));
-        SubBlock::advance (block, n);
+        CrossfadedLowpassRuns::run (filters, w, n);
     }
+};
+} // namespace
 
-    // What each stage is fed: the line before it returns, for the first
-    // stage the last line's output one sample back (the previous sample's
-    // last value first).
-    for (size_t c = 0; c < C; ++c)
-    {
-        double* const loopFeed = scratch.loopFeed[c];
-        loopFeed[0] = loopValue[c];
-        SubBlock::output (lines[numStages - 1], loopFeed + 1, n, static_cast<int> (c));
-        loopValue[c] = loopFeed[n];
-        for (int s = 0; s + 1 < numStages; ++s)
-            SubBlock::output (lines[s], scratch.lineOutput[s][c], n, static_cast<int> (c));
-    }
-
-    const double gain[1] { g };
-    for (int s = 0; s < numStages; ++s)
-    {
-        // x = g fed + input, then the modulated allpass, in one pass.
-        const double* feed[2];
-        double* x[2];
-        for (size_t c = 0; c < C; ++c)
-        {
-            feed[c] = s == 0 ? scratch.loopFeed[c] : scratch.lineOutput[s - 1][c];
-            x[c] = scratch.stage[s][c];
-        }
-        SubBlock::readPositions (modAllpasses[s], chunkLfo[s] + start, scratch.reads, n);
-        if constexpr (C == 2)
-            SubBlock::fedModulatedAllpass2<false> (modAllpasses[s], { feed[0], feed[1] }, { in[0], in[1] }, gain, { x[0], x[1] },
-                                                   scratch.reads, n);
-        else
-            SubBlock::fedModulatedAllpass<false> (modAllpasses[s], feed[0], in[0], gain, x[0], scratch.reads, n, 0);
-        SubBlock::advance (modAllpasses[s], n);
-
-        for (auto* block : { &firstTankAllpasses[s], &secondTankAllpasses[s] })
-        {
-            for (size_t c = 0; c < C; ++c)
-                SubBlock::allpass (*block, scratch.stage[s][c], n, static_cast<int> (c));
-            SubBlock::advance (*block, n);
-        }
-    }
-
-    CrossfadedLowpassRuns::Filter filters[numStages * C];
-    for (int s = 0; s < numStages; ++s)
-        for (size_t c = 0; c < C; ++c)
-            filters[static_cast<size_t> (s) * C + c] = { scratch.stage[s][c], &lowpassState[s][c], tankLowpasses[s].getB0(),
-                                                         tankLowpasses[s].getA1() };
-    CrossfadedLowpassRuns::run (filters, scratch.tone, n);
-
-    for (int s = 0; s < numStages; ++s)
-    {
-        for (size_t c = 0; c < C; ++c)
-        {
-            for (int f = 0; f < numFormulas; ++f)
-                SubBlock::tap (lines[s], scratch.stage[s][c], taps[numStages * f + s], scratch.tapValues[numStages * f + s][c], n,
-                               static_cast<int> (c));
-            SubBlock::store (lines[s], scratch.stage[s][c], n, static_cast<int> (c));
-        }
-        SubBlock::advance (lines[s], n);
-    }
-}
+#include "PlateReverb3Tank.inl"
 
 namespace
 {
@@ -615,7 +552,17 @@ void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) no
         runTone (m);
         if (subBlockLength > 0)
         {
-            runTankSubBlock<C> (start, m, numFormulas, g);
+            if constexpr (C == 2)
+            {
+                if (avxNarrow)
+                    runTankSubBlockAvx (start, m, g);
+                else
+                    runTankSubBlock<C, Sse2TankKernels> (start, m, numFormulas, g);
+            }
+            else
+            {
+                runTankSubBlock<C, Sse2TankKernels> (start, m, numFormulas, g);
+            }
         }
         else
         {
@@ -706,9 +653,9 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
             chunkInput[0][i] = chunkLeft[i];
             chunkInput[1][i] = chunkRight[i];
         }
-        if (fourBandFilters)
+        if (avxNarrow)
         {
-            runBandPassesFour (n, mask, stretch);
+            runBandPassesAvx (n, mask, stretch);
         }
         else
         {

@@ -1,6 +1,7 @@
 #include "PlateReverb3.h"
 
 #include "../blocks/ChirpWavefrontWide.h"
+#include "../blocks/CrossfadedLowpassRuns.h"
 #include "../blocks/DenormalGuard.h"
 #include "../blocks/DoubleLanes.h"
 #include "../blocks/WavetableOsc.h"
@@ -27,7 +28,7 @@
 // machine has AVX.
 
 // The cascade's check of the machine: its AVX and AVX-512 tiers both mean AVX.
-bool PlateReverb3::fourBandFiltersAvailable() noexcept
+bool PlateReverb3::avxNarrowAvailable() noexcept
 {
 #if TAVILON_PLATE_AVX
     return ChirpWavefrontWide::supportedTier() != ChirpWavefrontWide::Tier::sse2;
@@ -108,6 +109,13 @@ private:
     __m256d b[3], c[4], x[4], y[4];
 };
 
+// flushBelow on four lanes: a lane below tiny in magnitude becomes +0.
+inline __m256d flushBelowAvx (__m256d v, __m256d tiny) noexcept
+{
+    const __m256d absMask = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    return _mm256_andnot_pd (_mm256_cmp_pd (_mm256_and_pd (v, absMask), tiny, _CMP_LT_OS), v);
+}
+
 // (lo, hi) as the low and high halves of one register.
 inline __m256d halves (__m128d lo, __m128d hi) noexcept
 {
@@ -115,7 +123,7 @@ inline __m256d halves (__m128d lo, __m128d hi) noexcept
 }
 } // namespace
 
-void PlateReverb3::runBandPassesFour (int numSamples, uint32_t mask, double stretch) noexcept
+void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stretch) noexcept
 {
     // Lanes of both passes: lowpass left, right; highpass left, right.
     FourBandFilters band1 (&bandLowpass1, 0, &bandLowpass1, 1, &bandHighPass1, 0, &bandHighPass1, 1);
@@ -204,6 +212,99 @@ void PlateReverb3::runBandPassesFour (int numSamples, uint32_t mask, double stre
     _mm_storeh_pd (&inputHighPass.state (1), hs);
 }
 
+//==============================================================================
+// Narrow mode's tank with AVX kernels: four samples of a plain allpass to a
+// register, and the eight tank lowpasses (four stages, two copies) four to a
+// register. Every lane does the operations of the SSE2 kernels.
+namespace
+{
+inline void allpassSpanAvx (double* slot, double* x, int n, double g) noexcept
+{
+    int k = 0;
+    const __m256d gv = _mm256_set1_pd (g);
+    const __m256d tiny = _mm256_set1_pd (1.0e-30);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m256d d = _mm256_loadu_pd (slot + k);
+        const __m256d v = flushBelowAvx (_mm256_sub_pd (_mm256_loadu_pd (x + k), _mm256_mul_pd (gv, d)), tiny);
+        _mm256_storeu_pd (slot + k, v);
+        _mm256_storeu_pd (x + k, _mm256_add_pd (_mm256_mul_pd (gv, v), d));
+    }
+    for (; k < n; ++k)
+    {
+        const double d = slot[k];
+        const double v = flushTinyToZero (x[k] - g * d);
+        slot[k] = v;
+        x[k] = g * v + d;
+    }
+}
+
+struct AvxTankKernels
+{
+    static void allpass (DelayingAllpassFilterS& block, double* x, int n, int c) noexcept
+    {
+        DelayBuffer& d = block.memory();
+        double* const buffer = d.channel (c);
+        const double g = block.getFeedback();
+        const int first = std::min (n, d.length - d.writeIndex);
+        allpassSpanAvx (buffer + d.writeIndex, x, first, g);
+        if (first < n)
+            allpassSpanAvx (buffer, x + first, n - first, g);
+    }
+
+    // s = b0 x - a1 s (0 below 1e-30), x = s + (x - s) w[k], four filters to
+    // a register.
+    template <int Count>
+    static void lowpasses (const CrossfadedLowpassRuns::Filter (&filters)[Count], const double* w, int n) noexcept
+    {
+        static_assert (Count % 4 == 0, "the filters fill whole registers");
+        constexpr int quads = Count / 4;
+        const __m256d tiny = _mm256_set1_pd (1.0e-30);
+        __m256d b0[quads], a1[quads], s[quads];
+        for (int q = 0; q < quads; ++q)
+        {
+            const CrossfadedLowpassRuns::Filter* f = filters + 4 * q;
+            b0[q] = _mm256_setr_pd (f[0].b0, f[1].b0, f[2].b0, f[3].b0);
+            a1[q] = _mm256_setr_pd (f[0].a1, f[1].a1, f[2].a1, f[3].a1);
+            s[q] = _mm256_setr_pd (*f[0].state, *f[1].state, *f[2].state, *f[3].state);
+        }
+        for (int k = 0; k < n; ++k)
+        {
+            const __m256d wk = _mm256_set1_pd (w[k]);
+            for (int q = 0; q < quads; ++q)
+            {
+                double* const x0 = filters[4 * q].x + k;
+                double* const x1 = filters[4 * q + 1].x + k;
+                double* const x2 = filters[4 * q + 2].x + k;
+                double* const x3 = filters[4 * q + 3].x + k;
+                const __m256d x = halves (_mm_loadh_pd (_mm_load_sd (x0), x1), _mm_loadh_pd (_mm_load_sd (x2), x3));
+                s[q] = flushBelowAvx (_mm256_sub_pd (_mm256_mul_pd (b0[q], x), _mm256_mul_pd (a1[q], s[q])), tiny);
+                const __m256d y = _mm256_add_pd (s[q], _mm256_mul_pd (_mm256_sub_pd (x, s[q]), wk));
+                const __m128d lo = _mm256_castpd256_pd128 (y), hi = _mm256_extractf128_pd (y, 1);
+                _mm_store_sd (x0, lo);
+                _mm_storeh_pd (x1, lo);
+                _mm_store_sd (x2, hi);
+                _mm_storeh_pd (x3, hi);
+            }
+        }
+        for (int q = 0; q < quads; ++q)
+        {
+            alignas (32) double lane[4];
+            _mm256_store_pd (lane, s[q]);
+            for (int l = 0; l < 4; ++l)
+                *filters[4 * q + l].state = lane[l];
+        }
+    }
+};
+} // namespace
+
+ #include "PlateReverb3Tank.inl"
+
+void PlateReverb3::runTankSubBlockAvx (int start, int n, double g) noexcept
+{
+    runTankSubBlock<2, AvxTankKernels> (start, n, 1, g);
+}
+
  #if defined(__clang__)
   #pragma clang attribute pop
  #else
@@ -212,6 +313,8 @@ void PlateReverb3::runBandPassesFour (int numSamples, uint32_t mask, double stre
 
 #else
 
-void PlateReverb3::runBandPassesFour (int, uint32_t, double) noexcept {}
+void PlateReverb3::runBandPassesAvx (int, uint32_t, double) noexcept {}
+
+void PlateReverb3::runTankSubBlockAvx (int, int, double) noexcept {}
 
 #endif

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The plate's own known answers: lengths, taps and chirp settings by rate,
@@ -257,14 +258,17 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
     }
 }
 
-// Narrow mode's band filters four to an AVX register give what the SSE2
-// pairs give, bit for bit, on different channels, in irregular blocks and
-// into the silent tail, at the rates of each chirp setting.
-TEST (PlateReverb3, NarrowBandFiltersInAvxMatchTheSse2Pairs)
+// Narrow mode's AVX form (band filters four to a register, the band passes
+// of neighbouring pieces side by side, AVX tank kernels) gives what the SSE2
+// form gives, bit for bit, on different channels, in blocks that end inside
+// a piece and across chunks, and into the silent tail, at the rates of each
+// chirp setting.
+TEST (PlateReverb3, NarrowAvxFormMatchesTheSse2Form)
 {
-    if (! makePlate (48000.0f)->usesFourBandFilters())
+    if (! makePlate (48000.0f)->usesAvxNarrowMode())
         GTEST_SKIP() << "this machine lacks AVX";
-    for (float fs : { 32000.0f, 44100.0f, 96000.0f, 192000.0f })
+    for (const auto [fs, block] : { std::pair { 32000.0f, 301 }, std::pair { 44100.0f, 37 }, std::pair { 96000.0f, 301 },
+                                    std::pair { 192000.0f, 700 } })
     {
         const auto n = static_cast<int> (fs / 4.0f);
         auto left = noise (n, 5), right = noise (n, 6);
@@ -273,10 +277,10 @@ TEST (PlateReverb3, NarrowBandFiltersInAvxMatchTheSse2Pairs)
 
         auto four = makePlate (fs, { { reverb, 0.9f } });
         auto pairs = makePlate (fs, { { reverb, 0.9f } });
-        pairs->useFourBandFilters (false);
+        pairs->useAvxNarrowMode (false);
         auto fl = left, fr = right, pl = left, pr = right;
-        runStereo (*four, fl, fr, 301);
-        runStereo (*pairs, pl, pr, 301);
+        runStereo (*four, fl, fr, block);
+        runStereo (*pairs, pl, pr, block);
         EXPECT_EQ (fl, pl) << fs;
         EXPECT_EQ (fr, pr) << fs;
         EXPECT_NE (fl, fr) << fs;
