@@ -3,7 +3,7 @@
 #include "../base/DelayScaling.h"
 #include "../base/GraphPass.h"
 #include "../base/ModelMath.h"
-#include "../blocks/CrossfadedLowpassRuns.h"
+#include "../blocks/TankKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -500,21 +500,6 @@ inline void PlateReverb3::runTankSample (int start, int k, int numFormulas, doub
             scratch.tapValues[t][c][k] = out[c];
     }
 }
-
-// The tank over a sub-block, with the SSE2 kernels of the blocks.
-namespace
-{
-struct Sse2TankKernels
-{
-    static void allpass (DelayingAllpassFilterS& block, double* x, int n, int c) noexcept { SubBlock::allpass (block, x, n, c); }
-
-    template <int Count>
-    static void lowpasses (const CrossfadedLowpassRuns::Filter (&filters)[Count], const double* w, int n) noexcept
-    {
-        CrossfadedLowpassRuns::run (filters, w, n);
-    }
-};
-} // namespace
 
 #include "PlateReverb3Tank.inl"
 

@@ -1,9 +1,8 @@
 #include "PlateReverb3.h"
 
-#include "../blocks/ChirpWavefrontWide.h"
-#include "../blocks/CrossfadedLowpassRuns.h"
 #include "../blocks/DenormalGuard.h"
 #include "../blocks/DoubleLanes.h"
+#include "../blocks/TankKernels.h"
 #include "../blocks/WavetableOsc.h"
 
 #include <algorithm>
@@ -27,11 +26,11 @@
 // Compiled for AVX alone (no FMA, no contraction), and run only where the
 // machine has AVX.
 
-// The cascade's check of the machine: its AVX and AVX-512 tiers both mean AVX.
+// Where the machine runs the AVX tank kernels (TankKernels.h).
 bool PlateReverb3::avxNarrowAvailable() noexcept
 {
 #if TAVILON_PLATE_AVX
-    return ChirpWavefrontWide::supportedTier() != ChirpWavefrontWide::Tier::sse2;
+    return avxTankKernelsAvailable();
 #else
     return false;
 #endif
@@ -45,6 +44,8 @@ bool PlateReverb3::avxNarrowAvailable() noexcept
   #pragma GCC push_options
   #pragma GCC target("avx")
  #endif
+
+ #include "../blocks/TankKernelsAvx.h"
 
 namespace
 {
@@ -109,18 +110,6 @@ private:
     __m256d b[3], c[4], x[4], y[4];
 };
 
-// flushBelow on four lanes: a lane below tiny in magnitude becomes +0.
-inline __m256d flushBelowAvx (__m256d v, __m256d tiny) noexcept
-{
-    const __m256d absMask = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
-    return _mm256_andnot_pd (_mm256_cmp_pd (_mm256_and_pd (v, absMask), tiny, _CMP_LT_OS), v);
-}
-
-// (lo, hi) as the low and high halves of one register.
-inline __m256d halves (__m128d lo, __m128d hi) noexcept
-{
-    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (lo), hi, 1);
-}
 } // namespace
 
 void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stretch) noexcept
@@ -213,91 +202,7 @@ void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stret
 }
 
 //==============================================================================
-// Narrow mode's tank with AVX kernels: four samples of a plain allpass to a
-// register, and the eight tank lowpasses (four stages, two copies) four to a
-// register. Every lane does the operations of the SSE2 kernels.
-namespace
-{
-inline void allpassSpanAvx (double* slot, double* x, int n, double g) noexcept
-{
-    int k = 0;
-    const __m256d gv = _mm256_set1_pd (g);
-    const __m256d tiny = _mm256_set1_pd (1.0e-30);
-    for (; k + 4 <= n; k += 4)
-    {
-        const __m256d d = _mm256_loadu_pd (slot + k);
-        const __m256d v = flushBelowAvx (_mm256_sub_pd (_mm256_loadu_pd (x + k), _mm256_mul_pd (gv, d)), tiny);
-        _mm256_storeu_pd (slot + k, v);
-        _mm256_storeu_pd (x + k, _mm256_add_pd (_mm256_mul_pd (gv, v), d));
-    }
-    for (; k < n; ++k)
-    {
-        const double d = slot[k];
-        const double v = flushTinyToZero (x[k] - g * d);
-        slot[k] = v;
-        x[k] = g * v + d;
-    }
-}
-
-struct AvxTankKernels
-{
-    static void allpass (DelayingAllpassFilterS& block, double* x, int n, int c) noexcept
-    {
-        DelayBuffer& d = block.memory();
-        double* const buffer = d.channel (c);
-        const double g = block.getFeedback();
-        const int first = std::min (n, d.length - d.writeIndex);
-        allpassSpanAvx (buffer + d.writeIndex, x, first, g);
-        if (first < n)
-            allpassSpanAvx (buffer, x + first, n - first, g);
-    }
-
-    // s = b0 x - a1 s (0 below 1e-30), x = s + (x - s) w[k], four filters to
-    // a register.
-    template <int Count>
-    static void lowpasses (const CrossfadedLowpassRuns::Filter (&filters)[Count], const double* w, int n) noexcept
-    {
-        static_assert (Count % 4 == 0, "the filters fill whole registers");
-        constexpr int quads = Count / 4;
-        const __m256d tiny = _mm256_set1_pd (1.0e-30);
-        __m256d b0[quads], a1[quads], s[quads];
-        for (int q = 0; q < quads; ++q)
-        {
-            const CrossfadedLowpassRuns::Filter* f = filters + 4 * q;
-            b0[q] = _mm256_setr_pd (f[0].b0, f[1].b0, f[2].b0, f[3].b0);
-            a1[q] = _mm256_setr_pd (f[0].a1, f[1].a1, f[2].a1, f[3].a1);
-            s[q] = _mm256_setr_pd (*f[0].state, *f[1].state, *f[2].state, *f[3].state);
-        }
-        for (int k = 0; k < n; ++k)
-        {
-            const __m256d wk = _mm256_set1_pd (w[k]);
-            for (int q = 0; q < quads; ++q)
-            {
-                double* const x0 = filters[4 * q].x + k;
-                double* const x1 = filters[4 * q + 1].x + k;
-                double* const x2 = filters[4 * q + 2].x + k;
-                double* const x3 = filters[4 * q + 3].x + k;
-                const __m256d x = halves (_mm_loadh_pd (_mm_load_sd (x0), x1), _mm_loadh_pd (_mm_load_sd (x2), x3));
-                s[q] = flushBelowAvx (_mm256_sub_pd (_mm256_mul_pd (b0[q], x), _mm256_mul_pd (a1[q], s[q])), tiny);
-                const __m256d y = _mm256_add_pd (s[q], _mm256_mul_pd (_mm256_sub_pd (x, s[q]), wk));
-                const __m128d lo = _mm256_castpd256_pd128 (y), hi = _mm256_extractf128_pd (y, 1);
-                _mm_store_sd (x0, lo);
-                _mm_storeh_pd (x1, lo);
-                _mm_store_sd (x2, hi);
-                _mm_storeh_pd (x3, hi);
-            }
-        }
-        for (int q = 0; q < quads; ++q)
-        {
-            alignas (32) double lane[4];
-            _mm256_store_pd (lane, s[q]);
-            for (int l = 0; l < 4; ++l)
-                *filters[4 * q + l].state = lane[l];
-        }
-    }
-};
-} // namespace
-
+// Narrow mode's tank with the AVX kernels.
  #include "PlateReverb3Tank.inl"
 
 void PlateReverb3::runTankSubBlockAvx (int start, int n, double g) noexcept

@@ -1,12 +1,7 @@
-// The plate's tank over one sub-block, written once over a set of kernels
-// for the allpasses and the tank lowpasses: the baseline SSE2 kernels
-// (PlateReverb3.cpp) or, in narrow mode, AVX ones (PlateReverb3Avx.cpp,
-// included there in its AVX region).
-//
-// Kernels::allpass (block, x, n, c) runs channel c's stretch x through a
-// plain allpass as SubBlock::allpass does, and Kernels::lowpasses (filters,
-// w, n) runs CrossfadedLowpassRuns::run's recursions, each with exactly the
-// same operations.
+// The plate's tank over one sub-block, written once over a set of tank
+// kernels (TankKernels.h): the SSE2 set (PlateReverb3.cpp) or, in narrow
+// mode, the AVX set (PlateReverb3Avx.cpp, which includes this file in its AVX
+// region).
 
 //==============================================================================
 // Every delay of the diffusers and the tank is at least subBlockLength samples
@@ -73,7 +68,7 @@ void PlateReverb3::runTankSubBlock (int start, int n, int numFormulas, double g)
         for (size_t c = 0; c < C; ++c)
             filters[static_cast<size_t> (s) * C + c] = { scratch.stage[s][c], &lowpassState[s][c], tankLowpasses[s].getB0(),
                                                          tankLowpasses[s].getA1() };
-    Kernels::lowpasses (filters, scratch.tone, n);
+    Kernels::crossfadedLowpasses (filters, scratch.tone, n);
 
     for (int s = 0; s < numStages; ++s)
     {

@@ -54,6 +54,11 @@ public:
     // Observer for tests: tap offset i (0..15) at the current sample rate.
     int getTap (int index) const noexcept { return taps[index]; }
 
+    // Narrow mode runs its allpasses and tank filters with AVX kernels where
+    // the machine has AVX; tests switch that off to compare with the SSE2 form.
+    void useAvxNarrowMode (bool use) noexcept { avxNarrow = use && avxNarrowAvailable(); }
+    bool usesAvxNarrowMode() const noexcept { return avxNarrow; }
+
 private:
     double tankStage (int index, double feed, double input, double g, double s, float m);
     void tankStage (int index, double& feedLeft, double& feedRight, double inputLeft, double inputRight, double g, double s, float m);
@@ -69,10 +74,16 @@ private:
     // `next` samples (0 when none) follow the sub-block in the same buffers:
     // their input filtering runs in the tank filters' loop, so that the two
     // latency chains overlap, and the next sub-block starts from it.
-    template <int C> void narrowSubBlock (float* const* io, int n, int next, double g);
+    //
+    // Kernels: the set of tank kernels they run (TankKernels.h); narrow mode
+    // runs the AVX set (narrowSubBlockAvx, RoomReverbAvx.cpp) where avxNarrow.
+    template <int C, class Kernels> void narrowSubBlock (float* const* io, int n, int next, double g);
+    void narrowSubBlockAvx (float* const* io, int n, int next, double g);
     void wideSubBlock (float* left, float* right, int n, int next, double g);
     void subBlockControls (int n);
-    template <int C, class LoadNext> void tankSubBlock (int numFormulas, int n, double g, const OnePoleLanes::Extra& next, LoadNext&& loadNext);
+    template <int C, class Kernels, class LoadNext>
+    void tankSubBlock (int numFormulas, int n, double g, const OnePoleLanes::Extra& next, LoadNext&& loadNext);
+    static bool avxNarrowAvailable() noexcept;
 
     // Input path.
     OnePoleV2 inputHighPass, inputLowPass;
@@ -121,6 +132,8 @@ private:
     // Samples of the next sub-block whose filtered input scratch.chain
     // already holds (0 at the start of every process call).
     int filteredAhead = 0;
+
+    bool avxNarrow = avxNarrowAvailable();
 
     // Working memory of one sub-block.
     struct Scratch

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -213,6 +214,43 @@ TEST (RoomReverbStereo, NarrowIsDualMonoWithoutCrosstalk)
     processStereo (*twin, left, right, 1000);
     EXPECT_EQ (left, right);
     EXPECT_EQ (left, monoOut);
+}
+
+// Narrow mode's AVX form gives what the SSE2 form gives, bit for bit, on
+// different channels, through a tone change, in blocks that end inside and
+// across sub-blocks, and into the silent tail, in low and high rate bands.
+TEST (RoomReverbStereo, NarrowAvxFormMatchesTheSse2Form)
+{
+    if (! preparedRoom (48000.0f)->usesAvxNarrowMode())
+        GTEST_SKIP() << "this machine lacks AVX";
+    for (const auto [fs, block] : { std::pair { 22050.0f, 37 }, std::pair { 44100.0f, 301 }, std::pair { 96000.0f, 700 },
+                                    std::pair { 192000.0f, 128 } })
+    {
+        const auto n = static_cast<size_t> (fs / 4.0f);
+        auto left = noise (n, 5), right = noise (n, 6);
+        left.resize (2 * n, 0.0f);
+        right.resize (2 * n, 0.0f);
+
+        // The tone changes as the tail begins.
+        const auto run = [&] (RoomReverb& room, std::vector<float>& l, std::vector<float>& r)
+        {
+            for (size_t start = 0; start < l.size(); start += (size_t) block)
+            {
+                if (start >= n)
+                    room.setParameter (tone, 0.2f);
+                room.process (l.data() + start, r.data() + start, (int) std::min ((size_t) block, l.size() - start));
+            }
+        };
+        auto avx = preparedRoom (fs, { { reverb, 0.9f } });
+        auto sse2 = preparedRoom (fs, { { reverb, 0.9f } });
+        sse2->useAvxNarrowMode (false);
+        auto al = left, ar = right, sl = left, sr = right;
+        run (*avx, al, ar);
+        run (*sse2, sl, sr);
+        EXPECT_EQ (al, sl) << fs;
+        EXPECT_EQ (ar, sr) << fs;
+        EXPECT_NE (al, ar) << fs;
+    }
 }
 
 TEST (RoomReverbStereo, WideModeGivesDifferentSides)
