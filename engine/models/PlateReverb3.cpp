@@ -537,17 +537,10 @@ void PlateReverb3::runTankAndMix (float* left, float* right, int n, double g) no
         runTone (m);
         if (subBlockLength > 0)
         {
-            if constexpr (C == 2)
-            {
-                if (avxNarrow)
-                    runTankSubBlockAvx (start, m, g);
-                else
-                    runTankSubBlock<C, Sse2TankKernels> (start, m, numFormulas, g);
-            }
+            if (avxForms)
+                runTankSubBlockAvx<C> (start, m, numFormulas, g);
             else
-            {
                 runTankSubBlock<C, Sse2TankKernels> (start, m, numFormulas, g);
-            }
         }
         else
         {
@@ -638,7 +631,7 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
             chunkInput[0][i] = chunkLeft[i];
             chunkInput[1][i] = chunkRight[i];
         }
-        if (avxNarrow)
+        if (avxForms)
         {
             runBandPassesAvx (n, mask, stretch);
         }

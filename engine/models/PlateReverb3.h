@@ -80,11 +80,11 @@ public:
     int getChirpMask() const noexcept { return chirpMask; }
     const DispersionCascade& getDispersionCascade() const noexcept { return dispersion; }
 
-    // Narrow mode runs its band filters four to an AVX register and its tank
-    // with AVX kernels where the machine has AVX; tests switch that off to
-    // compare with the SSE2 form.
-    void useAvxNarrowMode (bool use) noexcept { avxNarrow = use && avxNarrowAvailable(); }
-    bool usesAvxNarrowMode() const noexcept { return avxNarrow; }
+    // Where the machine has AVX, every mode runs its tank with AVX kernels
+    // and narrow mode its band filters four to an AVX register; tests switch
+    // that off to compare with the SSE2 form.
+    void useAvxForms (bool use) noexcept { avxForms = use && avxFormsAvailable(); }
+    bool usesAvxForms() const noexcept { return avxForms; }
     const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
 private:
@@ -110,14 +110,14 @@ private:
     template <size_t C>
     void runTankInput (int numSamples, double stretch) noexcept;
 
-    // Narrow mode's band passes, LFOs and cascade, where avxNarrow: each
+    // Narrow mode's band passes, LFOs and cascade, where avxForms: each
     // pass with both copies' two filters in one AVX register
     // (PlateReverb3Avx.cpp), the same values and state as runBands<2> and
     // runTankInput<2>. The chunk runs in pieces of bandPiece samples, the
     // first pass over one piece beside the second pass over the piece before.
     static constexpr int bandPiece = 64;
     void runBandPassesAvx (int numSamples, uint32_t mask, double stretch) noexcept;
-    static bool avxNarrowAvailable() noexcept;
+    static bool avxFormsAvailable() noexcept;
 
     // The diffusers, the tank and the mix over a chunk of n samples whose
     // diffuser inputs are in chunkInput: C = 1 for mono (right null) and wide
@@ -135,8 +135,9 @@ private:
     template <size_t C, class Kernels>
     void runTankSubBlock (int start, int n, int numFormulas, double g) noexcept;
 
-    // Narrow mode's sub-block with AVX kernels, where avxNarrow.
-    void runTankSubBlockAvx (int start, int n, double g) noexcept;
+    // The same with the AVX kernels (PlateReverb3Avx.cpp), where avxForms.
+    template <size_t C>
+    void runTankSubBlockAvx (int start, int n, int numFormulas, double g) noexcept;
 
     // The same for sample start + k alone (k: its place in the scratch), when
     // sub-blocks would be too short.
@@ -172,7 +173,7 @@ private:
     PairedBandFilter bandLowpass1 { BandFilterSets::crossLow10k }, bandLowpass2 { BandFilterSets::crossLow10k };
     PairedBandFilter bandHighPass1 { BandFilterSets::crossHigh10k }, bandHighPass2 { BandFilterSets::crossHigh10k };
     ChirpFractionalDelay highBandDelay;
-    bool avxNarrow = avxNarrowAvailable();
+    bool avxForms = avxFormsAvailable();
 
     // The cascade runs where (counter AND mask) is 0, its output scaled by
     // the stretch; (2, 1) until the first setSampleRate sets them by band.

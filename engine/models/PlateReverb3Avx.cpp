@@ -27,7 +27,7 @@
 // machine has AVX.
 
 // Where the machine runs the AVX tank kernels (TankKernels.h).
-bool PlateReverb3::avxNarrowAvailable() noexcept
+bool PlateReverb3::avxFormsAvailable() noexcept
 {
 #if TAVILON_PLATE_AVX
     return avxTankKernelsAvailable();
@@ -202,13 +202,17 @@ void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stret
 }
 
 //==============================================================================
-// Narrow mode's tank with the AVX kernels.
+// The tank with the AVX kernels.
  #include "PlateReverb3Tank.inl"
 
-void PlateReverb3::runTankSubBlockAvx (int start, int n, double g) noexcept
+template <size_t C>
+void PlateReverb3::runTankSubBlockAvx (int start, int n, int numFormulas, double g) noexcept
 {
-    runTankSubBlock<2, AvxTankKernels> (start, n, 1, g);
+    runTankSubBlock<C, AvxTankKernels> (start, n, numFormulas, g);
 }
+
+template void PlateReverb3::runTankSubBlockAvx<1> (int, int, int, double) noexcept;
+template void PlateReverb3::runTankSubBlockAvx<2> (int, int, int, double) noexcept;
 
  #if defined(__clang__)
   #pragma clang attribute pop
@@ -220,6 +224,12 @@ void PlateReverb3::runTankSubBlockAvx (int start, int n, double g) noexcept
 
 void PlateReverb3::runBandPassesAvx (int, uint32_t, double) noexcept {}
 
-void PlateReverb3::runTankSubBlockAvx (int, int, double) noexcept {}
+template <size_t C>
+void PlateReverb3::runTankSubBlockAvx (int, int, int, double) noexcept
+{
+}
+
+template void PlateReverb3::runTankSubBlockAvx<1> (int, int, int, double) noexcept;
+template void PlateReverb3::runTankSubBlockAvx<2> (int, int, int, double) noexcept;
 
 #endif

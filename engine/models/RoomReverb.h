@@ -54,10 +54,10 @@ public:
     // Observer for tests: tap offset i (0..15) at the current sample rate.
     int getTap (int index) const noexcept { return taps[index]; }
 
-    // Narrow mode runs its allpasses and tank filters with AVX kernels where
+    // Every mode runs its allpasses and tank filters with AVX kernels where
     // the machine has AVX; tests switch that off to compare with the SSE2 form.
-    void useAvxNarrowMode (bool use) noexcept { avxNarrow = use && avxNarrowAvailable(); }
-    bool usesAvxNarrowMode() const noexcept { return avxNarrow; }
+    void useAvxForms (bool use) noexcept { avxForms = use && avxFormsAvailable(); }
+    bool usesAvxForms() const noexcept { return avxForms; }
 
 private:
     double tankStage (int index, double feed, double input, double g, double s, float m);
@@ -75,15 +75,16 @@ private:
     // their input filtering runs in the tank filters' loop, so that the two
     // latency chains overlap, and the next sub-block starts from it.
     //
-    // Kernels: the set of tank kernels they run (TankKernels.h); narrow mode
-    // runs the AVX set (narrowSubBlockAvx, RoomReverbAvx.cpp) where avxNarrow.
+    // Kernels: the set of tank kernels they run (TankKernels.h); where
+    // avxForms they run the AVX set (the ...Avx forms, RoomReverbAvx.cpp).
     template <int C, class Kernels> void narrowSubBlock (float* const* io, int n, int next, double g);
-    void narrowSubBlockAvx (float* const* io, int n, int next, double g);
-    void wideSubBlock (float* left, float* right, int n, int next, double g);
+    template <class Kernels> void wideSubBlock (float* left, float* right, int n, int next, double g);
+    template <int C> void narrowSubBlockAvx (float* const* io, int n, int next, double g);
+    void wideSubBlockAvx (float* left, float* right, int n, int next, double g);
     void subBlockControls (int n);
     template <int C, class Kernels, class LoadNext>
     void tankSubBlock (int numFormulas, int n, double g, const OnePoleLanes::Extra& next, LoadNext&& loadNext);
-    static bool avxNarrowAvailable() noexcept;
+    static bool avxFormsAvailable() noexcept;
 
     // Input path.
     OnePoleV2 inputHighPass, inputLowPass;
@@ -133,7 +134,7 @@ private:
     // already holds (0 at the start of every process call).
     int filteredAhead = 0;
 
-    bool avxNarrow = avxNarrowAvailable();
+    bool avxForms = avxFormsAvailable();
 
     // Working memory of one sub-block.
     struct Scratch

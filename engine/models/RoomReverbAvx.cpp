@@ -11,12 +11,12 @@
  #include <immintrin.h>
 #endif
 
-// Narrow mode's sub-block with the AVX tank kernels: its allpasses four
-// samples to a register and its eight tank filters four to a register, with
-// the operations of the SSE2 form. Compiled for AVX alone (no FMA, no
+// The room's sub-blocks with the AVX tank kernels: allpasses four samples to
+// a register and the tank filters four to a register, with the operations of
+// the SSE2 form. Compiled for AVX alone (no FMA, no
 // contraction), and run only where the machine has AVX.
 
-bool RoomReverb::avxNarrowAvailable() noexcept
+bool RoomReverb::avxFormsAvailable() noexcept
 {
 #if TAVILON_ROOM_AVX
     return avxTankKernelsAvailable();
@@ -37,10 +37,18 @@ bool RoomReverb::avxNarrowAvailable() noexcept
  #include "../blocks/TankKernelsAvx.h"
  #include "RoomReverbSubBlock.inl"
 
-void RoomReverb::narrowSubBlockAvx (float* const* io, int n, int next, double g)
+template <int C> void RoomReverb::narrowSubBlockAvx (float* const* io, int n, int next, double g)
 {
-    narrowSubBlock<2, AvxTankKernels> (io, n, next, g);
+    narrowSubBlock<C, AvxTankKernels> (io, n, next, g);
 }
+
+void RoomReverb::wideSubBlockAvx (float* left, float* right, int n, int next, double g)
+{
+    wideSubBlock<AvxTankKernels> (left, right, n, next, g);
+}
+
+template void RoomReverb::narrowSubBlockAvx<1> (float* const*, int, int, double);
+template void RoomReverb::narrowSubBlockAvx<2> (float* const*, int, int, double);
 
  #if defined(__clang__)
   #pragma clang attribute pop
@@ -50,6 +58,10 @@ void RoomReverb::narrowSubBlockAvx (float* const* io, int n, int next, double g)
 
 #else
 
-void RoomReverb::narrowSubBlockAvx (float* const*, int, int, double) {}
+template <int C> void RoomReverb::narrowSubBlockAvx (float* const*, int, int, double) {}
+void RoomReverb::wideSubBlockAvx (float*, float*, int, int, double) {}
+
+template void RoomReverb::narrowSubBlockAvx<1> (float* const*, int, int, double);
+template void RoomReverb::narrowSubBlockAvx<2> (float* const*, int, int, double);
 
 #endif

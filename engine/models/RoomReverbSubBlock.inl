@@ -171,3 +171,64 @@ template <int C, class Kernels> void RoomReverb::narrowSubBlock (float* const* i
         }
     }
 }
+
+template <class Kernels> void RoomReverb::wideSubBlock (float* left, float* right, int n, int next, double g)
+{
+    subBlockControls (n);
+    auto& x = scratch.chain;
+
+    // Both channels of the input filters carry the mono sum; the left result
+    // starts chain A, the right one chain B.
+    const auto loadSums = [&] (int first, int count)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const double dryLeft = left[first + k];
+            const double dryRight = right[first + k];
+            x[0][k] = x[1][k] = (dryLeft + dryRight) * 0.5;
+        }
+    };
+    // The sub-block before may have filtered this one's input already.
+    if (filteredAhead != n)
+    {
+        loadSums (0, n);
+        OnePole::processHPThenLPRun2 (inputHighPass, inputLowPass, x[0], x[1], n);
+    }
+    filteredAhead = 0;
+
+    DelayingAllpassFilterS* const chains[2][4]{{&allpass156, &allpass223, &allpass332, &allpass548},
+                                               {&allpass186, &allpass253, &allpass302, &allpass498}};
+    DelayLineS* const earlyLines[2]{&earlyLineA, &earlyLineB};
+    for (int chain = 0; chain < 2; ++chain)
+    {
+        double* const a = x[chain];
+        for (int i = 0; i < 2; ++i)
+        {
+            Kernels::allpass (*chains[chain][i], a, n, 0);
+            SubBlock::advance (*chains[chain][i], n);
+        }
+        for (int i = 0; i < 4; ++i)
+            SubBlock::tap (*earlyLines[chain], a, taps[8 + 4 * chain + i], scratch.early[chain][i], n, 0);
+        SubBlock::store (*earlyLines[chain], a, n, 0);
+        SubBlock::advance (*earlyLines[chain], n);
+        for (int i = 2; i < 4; ++i)
+        {
+            Kernels::allpass (*chains[chain][i], a, n, 0);
+            SubBlock::advance (*chains[chain][i], n);
+        }
+    }
+
+    for (int i = 0; i < numStages; ++i)
+        scratch.stageInput[i][0] = x[i % 2];
+    tankSubBlock<1, Kernels> (2, n, g, {&inputHighPass, &inputLowPass, x[0], x[1], 2, next}, [&] { loadSums (n, next); });
+
+    wetRun (scratch.early[0], scratch.tank[0][0], scratch.wet[0], n);
+    wetRun (scratch.early[1], scratch.tank[1][0], scratch.wet[1], n);
+    for (int k = 0; k < n; ++k)
+    {
+        double outLeft = left[k], outRight = right[k];
+        mix (outLeft, outRight, scratch.wet[0][k], scratch.wet[1][k]);
+        left[k] = static_cast<float> (outLeft);
+        right[k] = static_cast<float> (outRight);
+    }
+}

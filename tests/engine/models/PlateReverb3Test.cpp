@@ -258,32 +258,53 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
     }
 }
 
-// Narrow mode's AVX form (band filters four to a register, the band passes
-// of neighbouring pieces side by side, AVX tank kernels) gives what the SSE2
-// form gives, bit for bit, on different channels, in blocks that end inside
-// a piece and across chunks, and into the silent tail, at the rates of each
-// chirp setting.
-TEST (PlateReverb3, NarrowAvxFormMatchesTheSse2Form)
+// The AVX forms (tank kernels in every mode; in narrow mode the band filters
+// four to a register, the band passes of neighbouring pieces side by side)
+// give what the SSE2 forms give, bit for bit, in mono, narrow and wide mode,
+// in blocks that end inside a piece and across chunks, and into the silent
+// tail, at the rates of each chirp setting.
+TEST (PlateReverb3, AvxFormsMatchTheSse2Forms)
 {
-    if (! makePlate (48000.0f)->usesAvxNarrowMode())
+    if (! makePlate (48000.0f)->usesAvxForms())
         GTEST_SKIP() << "this machine lacks AVX";
-    for (const auto [fs, block] : { std::pair { 32000.0f, 301 }, std::pair { 44100.0f, 37 }, std::pair { 96000.0f, 301 },
-                                    std::pair { 192000.0f, 700 } })
+    enum Mode
     {
-        const auto n = static_cast<int> (fs / 4.0f);
+        mono,
+        narrow,
+        wide
+    };
+    struct Case
+    {
+        float fs;
+        int block;
+        Mode mode;
+    };
+    for (const auto c : { Case { 32000.0f, 301, narrow }, Case { 44100.0f, 37, narrow }, Case { 48000.0f, 128, mono },
+                          Case { 48000.0f, 301, wide }, Case { 96000.0f, 301, narrow }, Case { 192000.0f, 700, narrow } })
+    {
+        const auto n = static_cast<int> (c.fs / 4.0f);
         auto left = noise (n, 5), right = noise (n, 6);
         left.resize (static_cast<size_t> (2 * n), 0.0f);
         right.resize (static_cast<size_t> (2 * n), 0.0f);
 
-        auto four = makePlate (fs, { { reverb, 0.9f } });
-        auto pairs = makePlate (fs, { { reverb, 0.9f } });
-        pairs->useAvxNarrowMode (false);
-        auto fl = left, fr = right, pl = left, pr = right;
-        runStereo (*four, fl, fr, block);
-        runStereo (*pairs, pl, pr, block);
-        EXPECT_EQ (fl, pl) << fs;
-        EXPECT_EQ (fr, pr) << fs;
-        EXPECT_NE (fl, fr) << fs;
+        const float stereo = c.mode == wide ? 1.0f : 0.0f;
+        auto avx = makePlate (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
+        auto sse2 = makePlate (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
+        sse2->useAvxForms (false);
+        auto al = left, ar = right, sl = left, sr = right;
+        if (c.mode == mono)
+        {
+            al = runMono (*avx, left, c.block);
+            sl = runMono (*sse2, left, c.block);
+        }
+        else
+        {
+            runStereo (*avx, al, ar, c.block);
+            runStereo (*sse2, sl, sr, c.block);
+        }
+        EXPECT_EQ (al, sl) << c.fs;
+        EXPECT_EQ (ar, sr) << c.fs;
+        EXPECT_NE (al, left) << c.fs;
     }
 }
 
