@@ -76,6 +76,11 @@ public:
     float getSmoothedTone() const noexcept { return smoothedTone; }
     const DopplerPitchShifter& getPitchShifter() const noexcept { return pitchShifter; }
 
+    // Every mode runs its allpasses with AVX kernels where the machine has
+    // AVX; tests switch that off to compare with the SSE2 form.
+    void useAvxForms (bool use) noexcept { avxForms = use && avxFormsAvailable(); }
+    bool usesAvxForms() const noexcept { return avxForms; }
+
 private:
     // One sample of the smoothed tone and the four LFO values.
     struct SampleControls
@@ -99,8 +104,17 @@ private:
     // equal to runGraph: scratch.input through the graph on C channels, the
     // wet sums of numFormulas tap sets (set f reads taps 4 f .. 4 f + 3) into
     // scratch.wet[f][c].
-    template <size_t C>
+    // Kernels: the set of tank kernels it runs (TankKernels.h).
+    template <size_t C, class Kernels>
     void graphSubBlock (int n, double g, int numFormulas) noexcept;
+
+    // graphSubBlock with the AVX kernels (ShimmerReverbAvx.cpp) where
+    // avxForms, with the SSE2 ones otherwise.
+    template <size_t C>
+    void graphSubBlockAvx (int n, double g, int numFormulas) noexcept;
+    template <size_t C>
+    void runSubBlock (int n, double g, int numFormulas) noexcept;
+    static bool avxFormsAvailable() noexcept;
 
     // scratch.wet[f][c] for the sub-block, from the lines and scratch.stage.
     void wetSubBlock (size_t f, int c, int n) noexcept;
@@ -136,6 +150,8 @@ private:
 
     // The lines, allpasses and the shifter have memory only after setSampleRate.
     bool blocksSized = false;
+
+    bool avxForms = avxFormsAvailable();
 
     // Longest sub-block the lines and allpasses allow (the shifter's own limit
     // follows its delay setting).
