@@ -1,27 +1,19 @@
 #include "ChirpWavefrontWide.h"
 
+#include "../base/TargetRegion.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
- #define TAVILON_WAVEFRONT_WIDE 1
- #include <immintrin.h>
-#endif
-
-#if TAVILON_WAVEFRONT_WIDE
+#if TAVILON_TARGET_REGIONS
 
 // Each tier's layouts and its instance of the wavefront group are compiled
 // for that tier's instruction set alone, in a namespace of their own, so no
 // code of a wider tier can end up in a path that a narrower CPU runs.
 // Floating-point contraction stays off (no FMA is enabled either).
 
- #if defined(__clang__)
-  #pragma clang attribute push(__attribute__ ((target ("avx"))), apply_to = function)
- #else
-  #pragma GCC push_options
-  #pragma GCC target("avx")
- #endif
+TAVILON_BEGIN_AVX_REGION
 
 namespace AvxTier
 {
@@ -140,14 +132,8 @@ void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double*
 }
 } // namespace AvxTier
 
- #if defined(__clang__)
-  #pragma clang attribute pop
-  #pragma clang attribute push(__attribute__ ((target ("avx,avx2,avx512f"))), apply_to = function)
- #else
-  #pragma GCC pop_options
-  #pragma GCC push_options
-  #pragma GCC target("avx512f")
- #endif
+TAVILON_END_TARGET_REGION
+TAVILON_BEGIN_AVX512_REGION
 
 namespace Avx512Tier
 {
@@ -282,11 +268,7 @@ void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double*
 }
 } // namespace Avx512Tier
 
- #if defined(__clang__)
-  #pragma clang attribute pop
- #else
-  #pragma GCC pop_options
- #endif
+TAVILON_END_TARGET_REGION
 
 #endif
 
@@ -294,7 +276,7 @@ namespace ChirpWavefrontWide
 {
 Tier supportedTier() noexcept
 {
-#if TAVILON_WAVEFRONT_WIDE
+#if TAVILON_TARGET_REGIONS
     __builtin_cpu_init();
     if (__builtin_cpu_supports ("avx512f"))
         return Tier::avx512;
@@ -340,7 +322,7 @@ int twoChannelLanes (Tier tier, int count, int sections) noexcept
 
 void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
 {
-#if TAVILON_WAVEFRONT_WIDE
+#if TAVILON_TARGET_REGIONS
     if (tier == Tier::avx512)
         Avx512Tier::runOne (lanes, flushFirst, s, x, sections, coefficient, p0);
     else if (tier == Tier::avx)
@@ -353,7 +335,7 @@ void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, 
 void runTwoChannels (Tier tier, int lanes, bool flushFirst, Slots* left, Slots* right, double* xLeft, double* xRight, int sections,
                      double coefficient, unsigned p0) noexcept
 {
-#if TAVILON_WAVEFRONT_WIDE
+#if TAVILON_TARGET_REGIONS
     if (tier == Tier::avx512)
         Avx512Tier::runTwo (lanes, flushFirst, left, right, xLeft, xRight, sections, coefficient, p0);
     else if (tier == Tier::avx)

@@ -39,6 +39,60 @@ struct Extra
     int m = 0;
 };
 
+#if TAVILON_ONEPOLELANES_SSE2
+// The extra pair in an SSE2 register, its states held from construction to
+// finish(); step (k) runs sample k. With one channel both halves run channel
+// 0 alike and only the first is kept.
+class ExtraRun
+{
+public:
+    explicit ExtraRun (const Extra& e) noexcept
+        : extra (e), x0 (e.x0), x1 (e.channels == 2 ? e.x1 : e.x0)
+    {
+        if (extra.m > 0)
+        {
+            hb0 = _mm_set1_pd (extra.hp->getB0());
+            ha1 = _mm_set1_pd (extra.hp->getA1());
+            lb0 = _mm_set1_pd (extra.lp->getB0());
+            la1 = _mm_set1_pd (extra.lp->getA1());
+            const int c1 = extra.channels == 2 ? 1 : 0;
+            sh = _mm_setr_pd (extra.hp->state (0), extra.hp->state (c1));
+            sl = _mm_setr_pd (extra.lp->state (0), extra.lp->state (c1));
+        }
+    }
+
+    inline void step (int k) noexcept
+    {
+        const __m128d tiny = _mm_set1_pd (1.0e-30);
+        const __m128d x = _mm_loadh_pd (_mm_load_sd (x0 + k), x1 + k);
+        sh = flushBelow (_mm_sub_pd (_mm_mul_pd (hb0, x), _mm_mul_pd (ha1, sh)), tiny);
+        sl = flushBelow (_mm_sub_pd (_mm_mul_pd (lb0, _mm_sub_pd (x, sh)), _mm_mul_pd (la1, sl)), tiny);
+        _mm_store_sd (x0 + k, sl);
+        _mm_storeh_pd (x1 + k, sl);
+    }
+
+    // Stores the states back (when the pair ran at all).
+    void finish() noexcept
+    {
+        if (extra.m <= 0)
+            return;
+        _mm_store_sd (&extra.hp->state (0), sh);
+        _mm_store_sd (&extra.lp->state (0), sl);
+        if (extra.channels == 2)
+        {
+            _mm_storeh_pd (&extra.hp->state (1), sh);
+            _mm_storeh_pd (&extra.lp->state (1), sl);
+        }
+    }
+
+private:
+    const Extra& extra;
+    double* const x0;
+    double* const x1;
+    __m128d hb0 = _mm_setzero_pd(), ha1 = hb0, lb0 = hb0, la1 = hb0, sh = hb0, sl = hb0;
+};
+#endif
+
 // Each lane's x through its high-pass, then its lowpass, crossfaded back
 // towards the unfiltered input: y = lp + (x - lp) dry[k], as
 // OnePole::processHPThenLPRun does for one lane. P registers of two lanes;
@@ -62,35 +116,12 @@ template <int P> inline void highPassThenLowPass (const Lane (&lanes)[2 * P], co
         sl[p] = _mm_setr_pd (u.lp->state (u.channel), v.lp->state (v.channel));
     }
 
-    // The extra pair: with one channel both halves run channel 0 alike and
-    // only the first is kept.
+    ExtraRun extraRun (extra);
     const int m = extra.m;
-    double* const e0 = extra.x0;
-    double* const e1 = extra.channels == 2 ? extra.x1 : extra.x0;
-    __m128d eh = _mm_setzero_pd(), el = _mm_setzero_pd(), ehb0 = eh, eha1 = eh, elb0 = eh, ela1 = eh;
-    if (m > 0)
-    {
-        ehb0 = _mm_set1_pd (extra.hp->getB0());
-        eha1 = _mm_set1_pd (extra.hp->getA1());
-        elb0 = _mm_set1_pd (extra.lp->getB0());
-        ela1 = _mm_set1_pd (extra.lp->getA1());
-        const int c1 = extra.channels == 2 ? 1 : 0;
-        eh = _mm_setr_pd (extra.hp->state (0), extra.hp->state (c1));
-        el = _mm_setr_pd (extra.lp->state (0), extra.lp->state (c1));
-    }
-    const auto extraStep = [&] (int k)
-    {
-        const __m128d x = _mm_loadh_pd (_mm_load_sd (e0 + k), e1 + k);
-        eh = flush (_mm_sub_pd (_mm_mul_pd (ehb0, x), _mm_mul_pd (eha1, eh)));
-        el = flush (_mm_sub_pd (_mm_mul_pd (elb0, _mm_sub_pd (x, eh)), _mm_mul_pd (ela1, el)));
-        _mm_store_sd (e0 + k, el);
-        _mm_storeh_pd (e1 + k, el);
-    };
-
     for (int k = 0; k < n; ++k)
     {
         if (k < m)
-            extraStep (k);
+            extraRun.step (k);
         const __m128d d = _mm_set1_pd (dry[k]);
         for (int p = 0; p < P; ++p)
         {
@@ -117,17 +148,8 @@ template <int P> inline void highPassThenLowPass (const Lane (&lanes)[2 * P], co
     }
 
     for (int k = n; k < m; ++k)
-        extraStep (k);
-    if (m > 0)
-    {
-        _mm_store_sd (&extra.hp->state (0), eh);
-        _mm_store_sd (&extra.lp->state (0), el);
-        if (extra.channels == 2)
-        {
-            _mm_storeh_pd (&extra.hp->state (1), eh);
-            _mm_storeh_pd (&extra.lp->state (1), el);
-        }
-    }
+        extraRun.step (k);
+    extraRun.finish();
 #else
     for (const Lane& lane : lanes)
         OnePole::processHPThenLPRun (*lane.hp, *lane.lp, lane.x, n, lane.channel, dry);

@@ -137,34 +137,13 @@ struct AvxTankKernels
         }
 
         // The extra pair, as OnePoleLanes runs it.
-        const __m128d tinyPair = _mm_set1_pd (1.0e-30);
+        OnePoleLanes::ExtraRun extraRun (extra);
         const int m = extra.m;
-        double* const e0 = extra.x0;
-        double* const e1 = extra.channels == 2 ? extra.x1 : extra.x0;
-        __m128d eh = _mm_setzero_pd(), el = _mm_setzero_pd(), ehb0 = eh, eha1 = eh, elb0 = eh, ela1 = eh;
-        if (m > 0)
-        {
-            ehb0 = _mm_set1_pd (extra.hp->getB0());
-            eha1 = _mm_set1_pd (extra.hp->getA1());
-            elb0 = _mm_set1_pd (extra.lp->getB0());
-            ela1 = _mm_set1_pd (extra.lp->getA1());
-            const int c1 = extra.channels == 2 ? 1 : 0;
-            eh = _mm_setr_pd (extra.hp->state (0), extra.hp->state (c1));
-            el = _mm_setr_pd (extra.lp->state (0), extra.lp->state (c1));
-        }
-        const auto extraStep = [&] (int k)
-        {
-            const __m128d in = _mm_loadh_pd (_mm_load_sd (e0 + k), e1 + k);
-            eh = flushBelow (_mm_sub_pd (_mm_mul_pd (ehb0, in), _mm_mul_pd (eha1, eh)), tinyPair);
-            el = flushBelow (_mm_sub_pd (_mm_mul_pd (elb0, _mm_sub_pd (in, eh)), _mm_mul_pd (ela1, el)), tinyPair);
-            _mm_store_sd (e0 + k, el);
-            _mm_storeh_pd (e1 + k, el);
-        };
 
         for (int k = 0; k < n; ++k)
         {
             if (k < m)
-                extraStep (k);
+                extraRun.step (k);
             const __m256d d = _mm256_set1_pd (dry[k]);
             for (int q = 0; q < quads; ++q)
             {
@@ -190,17 +169,8 @@ struct AvxTankKernels
         }
 
         for (int k = n; k < m; ++k)
-            extraStep (k);
-        if (m > 0)
-        {
-            _mm_store_sd (&extra.hp->state (0), eh);
-            _mm_store_sd (&extra.lp->state (0), el);
-            if (extra.channels == 2)
-            {
-                _mm_storeh_pd (&extra.hp->state (1), eh);
-                _mm_storeh_pd (&extra.lp->state (1), el);
-            }
-        }
+            extraRun.step (k);
+        extraRun.finish();
     }
 };
 } // namespace

@@ -10,6 +10,7 @@
 #include "../blocks/PairedBandFilter.h"
 #include "../blocks/PairedChirpCascade.h"
 #include "../blocks/SubBlock.h"
+#include "../blocks/TankKernels.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
@@ -83,7 +84,7 @@ public:
     // Where the machine has AVX, every mode runs its tank with AVX kernels
     // and narrow mode its band filters four to an AVX register; tests switch
     // that off to compare with the SSE2 form.
-    void useAvxForms (bool use) noexcept { avxForms = use && avxFormsAvailable(); }
+    void useAvxForms (bool use) noexcept { avxForms = use && avxTankKernelsAvailable(); }
     bool usesAvxForms() const noexcept { return avxForms; }
     const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
@@ -117,7 +118,6 @@ private:
     // first pass over one piece beside the second pass over the piece before.
     static constexpr int bandPiece = 64;
     void runBandPassesAvx (int numSamples, uint32_t mask, double stretch) noexcept;
-    static bool avxFormsAvailable() noexcept;
 
     // The diffusers, the tank and the mix over a chunk of n samples whose
     // diffuser inputs are in chunkInput: C = 1 for mono (right null) and wide
@@ -173,7 +173,7 @@ private:
     PairedBandFilter bandLowpass1 { BandFilterSets::crossLow10k }, bandLowpass2 { BandFilterSets::crossLow10k };
     PairedBandFilter bandHighPass1 { BandFilterSets::crossHigh10k }, bandHighPass2 { BandFilterSets::crossHigh10k };
     ChirpFractionalDelay highBandDelay;
-    bool avxForms = avxFormsAvailable();
+    bool avxForms = avxTankKernelsAvailable();
 
     // The cascade runs where (counter AND mask) is 0, its output scaled by
     // the stretch; (2, 1) until the first setSampleRate sets them by band.

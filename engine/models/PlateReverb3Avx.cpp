@@ -1,19 +1,14 @@
 #include "PlateReverb3.h"
 
+#include "../base/TargetRegion.h"
 #include "../blocks/DenormalGuard.h"
 #include "../blocks/DoubleLanes.h"
 #include "../blocks/TankKernels.h"
 #include "../blocks/WavetableOsc.h"
 
 #include <algorithm>
-
 #include <cstddef>
 #include <cstdint>
-
-#if defined(__x86_64__) || defined(__i386__)
- #define TAVILON_PLATE_AVX 1
- #include <immintrin.h>
-#endif
 
 // Narrow mode's band passes with four filter channels in one AVX register:
 // the lowpass and the highpass of the same stage on both copies of the graph.
@@ -22,28 +17,13 @@
 // the same loop as the second pass over the piece before, so that the two
 // recursions overlap. Each lane does exactly the operations of
 // PairedBandFilter::Run, and the rest of the loop those of runBands<2> and
-// runTankInput<2>, in the same order.
-// Compiled for AVX alone (no FMA, no contraction), and run only where the
-// machine has AVX.
+// runTankInput<2>, in the same order. Below them, the tank of every mode with
+// the AVX tank kernels. Compiled for AVX alone (no FMA, no contraction), and
+// run only where the machine has AVX.
 
-// Where the machine runs the AVX tank kernels (TankKernels.h).
-bool PlateReverb3::avxFormsAvailable() noexcept
-{
-#if TAVILON_PLATE_AVX
-    return avxTankKernelsAvailable();
-#else
-    return false;
-#endif
-}
+#if TAVILON_TARGET_REGIONS
 
-#if TAVILON_PLATE_AVX
-
- #if defined(__clang__)
-  #pragma clang attribute push(__attribute__ ((target ("avx"))), apply_to = function)
- #else
-  #pragma GCC push_options
-  #pragma GCC target("avx")
- #endif
+TAVILON_BEGIN_AVX_REGION
 
  #include "../blocks/TankKernelsAvx.h"
 
@@ -214,11 +194,7 @@ void PlateReverb3::runTankSubBlockAvx (int start, int n, int numFormulas, double
 template void PlateReverb3::runTankSubBlockAvx<1> (int, int, int, double) noexcept;
 template void PlateReverb3::runTankSubBlockAvx<2> (int, int, int, double) noexcept;
 
- #if defined(__clang__)
-  #pragma clang attribute pop
- #else
-  #pragma GCC pop_options
- #endif
+TAVILON_END_TARGET_REGION
 
 #else
 

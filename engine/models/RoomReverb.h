@@ -6,6 +6,7 @@
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/OnePoleV2.h"
 #include "../blocks/SubBlock.h"
+#include "../blocks/TankKernels.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
 
@@ -56,7 +57,7 @@ public:
 
     // Every mode runs its allpasses and tank filters with AVX kernels where
     // the machine has AVX; tests switch that off to compare with the SSE2 form.
-    void useAvxForms (bool use) noexcept { avxForms = use && avxFormsAvailable(); }
+    void useAvxForms (bool use) noexcept { avxForms = use && avxTankKernelsAvailable(); }
     bool usesAvxForms() const noexcept { return avxForms; }
 
 private:
@@ -84,7 +85,6 @@ private:
     void subBlockControls (int n);
     template <int C, class Kernels, class LoadNext>
     void tankSubBlock (int numFormulas, int n, double g, const OnePoleLanes::Extra& next, LoadNext&& loadNext);
-    static bool avxFormsAvailable() noexcept;
 
     // Input path.
     OnePoleV2 inputHighPass, inputLowPass;
@@ -134,7 +134,7 @@ private:
     // already holds (0 at the start of every process call).
     int filteredAhead = 0;
 
-    bool avxForms = avxFormsAvailable();
+    bool avxForms = avxTankKernelsAvailable();
 
     // Working memory of one sub-block.
     struct Scratch

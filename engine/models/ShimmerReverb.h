@@ -6,6 +6,7 @@
 #include "../blocks/DopplerPitchShifter.h"
 #include "../blocks/ModDelayingAllpassFilterS.h"
 #include "../blocks/SubBlock.h"
+#include "../blocks/TankKernels.h"
 #include "../blocks/ToneFilterBank.h"
 #include "../blocks/WavetableCosOsc.h"
 #include "../blocks/WavetableSineOsc.h"
@@ -78,7 +79,7 @@ public:
 
     // Every mode runs its allpasses with AVX kernels where the machine has
     // AVX; tests switch that off to compare with the SSE2 form.
-    void useAvxForms (bool use) noexcept { avxForms = use && avxFormsAvailable(); }
+    void useAvxForms (bool use) noexcept { avxForms = use && avxTankKernelsAvailable(); }
     bool usesAvxForms() const noexcept { return avxForms; }
 
 private:
@@ -114,7 +115,6 @@ private:
     void graphSubBlockAvx (int n, double g, int numFormulas) noexcept;
     template <size_t C>
     void runSubBlock (int n, double g, int numFormulas) noexcept;
-    static bool avxFormsAvailable() noexcept;
 
     // scratch.wet[f][c] for the sub-block, from the lines and scratch.stage.
     void wetSubBlock (size_t f, int c, int n) noexcept;
@@ -151,7 +151,7 @@ private:
     // The lines, allpasses and the shifter have memory only after setSampleRate.
     bool blocksSized = false;
 
-    bool avxForms = avxFormsAvailable();
+    bool avxForms = avxTankKernelsAvailable();
 
     // Longest sub-block the lines and allpasses allow (the shifter's own limit
     // follows its delay setting).

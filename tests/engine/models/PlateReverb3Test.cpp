@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AvxFormsCheck.h"
 #include "base/SampleRate.h"
 #include "models/PlateReverb3.h"
 
@@ -260,52 +261,15 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
 
 // The AVX forms (tank kernels in every mode; in narrow mode the band filters
 // four to a register, the band passes of neighbouring pieces side by side)
-// give what the SSE2 forms give, bit for bit, in mono, narrow and wide mode,
-// in blocks that end inside a piece and across chunks, and into the silent
-// tail, at the rates of each chirp setting.
+// give what the SSE2 forms give, bit for bit, in blocks that end inside a
+// piece and across chunks, at the rates of each chirp setting.
 TEST (PlateReverb3, AvxFormsMatchTheSse2Forms)
 {
-    if (! makePlate (48000.0f)->usesAvxForms())
-        GTEST_SKIP() << "this machine lacks AVX";
-    enum Mode
-    {
-        mono,
-        narrow,
-        wide
-    };
-    struct Case
-    {
-        float fs;
-        int block;
-        Mode mode;
-    };
-    for (const auto c : { Case { 32000.0f, 301, narrow }, Case { 44100.0f, 37, narrow }, Case { 48000.0f, 128, mono },
-                          Case { 48000.0f, 301, wide }, Case { 96000.0f, 301, narrow }, Case { 192000.0f, 700, narrow } })
-    {
-        const auto n = static_cast<int> (c.fs / 4.0f);
-        auto left = noise (n, 5), right = noise (n, 6);
-        left.resize (static_cast<size_t> (2 * n), 0.0f);
-        right.resize (static_cast<size_t> (2 * n), 0.0f);
-
-        const float stereo = c.mode == wide ? 1.0f : 0.0f;
-        auto avx = makePlate (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
-        auto sse2 = makePlate (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
-        sse2->useAvxForms (false);
-        auto al = left, ar = right, sl = left, sr = right;
-        if (c.mode == mono)
-        {
-            al = runMono (*avx, left, c.block);
-            sl = runMono (*sse2, left, c.block);
-        }
-        else
-        {
-            runStereo (*avx, al, ar, c.block);
-            runStereo (*sse2, sl, sr, c.block);
-        }
-        EXPECT_EQ (al, sl) << c.fs;
-        EXPECT_EQ (ar, sr) << c.fs;
-        EXPECT_NE (al, left) << c.fs;
-    }
+    using AvxFormsCheck::Mode;
+    const auto make = [] (float fs, bool wide) { return makePlate (fs, { { reverb, 0.9f }, { stereoOn, wide ? 1.0f : 0.0f } }); };
+    AvxFormsCheck::expectSameOutput (make, tone,
+                                     { { 32000.0f, 301, Mode::narrow }, { 44100.0f, 37, Mode::narrow }, { 48000.0f, 128, Mode::mono },
+                                       { 48000.0f, 301, Mode::wide }, { 96000.0f, 301, Mode::narrow }, { 192000.0f, 700, Mode::narrow } });
 }
 
 // The processor's type switch: resetBuffer, resetCoeffs and forceCalcParams

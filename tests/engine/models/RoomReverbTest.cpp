@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AvxFormsCheck.h"
 #include "models/RoomReverb.h"
 
 #include <juce_events/juce_events.h>
@@ -216,59 +217,15 @@ TEST (RoomReverbStereo, NarrowIsDualMonoWithoutCrosstalk)
     EXPECT_EQ (left, monoOut);
 }
 
-// The AVX forms give what the SSE2 forms give, bit for bit, in mono, narrow
-// and wide mode, on different channels, through a tone change, in blocks that
-// end inside and across sub-blocks, and into the silent tail, in low and high
-// rate bands.
+// The AVX forms give what the SSE2 forms give, bit for bit, in blocks that
+// end inside and across sub-blocks, in low and high rate bands.
 TEST (RoomReverbStereo, AvxFormsMatchTheSse2Forms)
 {
-    if (! preparedRoom (48000.0f)->usesAvxForms())
-        GTEST_SKIP() << "this machine lacks AVX";
-    enum Mode
-    {
-        mono,
-        narrow,
-        wide
-    };
-    struct Case
-    {
-        float fs;
-        int block;
-        Mode mode;
-    };
-    for (const auto c : { Case { 22050.0f, 37, narrow }, Case { 44100.0f, 301, wide }, Case { 48000.0f, 128, mono },
-                          Case { 96000.0f, 700, narrow }, Case { 192000.0f, 128, wide } })
-    {
-        const auto n = static_cast<size_t> (c.fs / 4.0f);
-        auto left = noise (n, 5), right = noise (n, 6);
-        left.resize (2 * n, 0.0f);
-        right.resize (2 * n, 0.0f);
-
-        // The tone changes as the tail begins.
-        const auto run = [&] (RoomReverb& room, std::vector<float>& l, std::vector<float>& r)
-        {
-            for (size_t start = 0; start < l.size(); start += (size_t) c.block)
-            {
-                if (start >= n)
-                    room.setParameter (tone, 0.2f);
-                const int m = (int) std::min ((size_t) c.block, l.size() - start);
-                if (c.mode == mono)
-                    room.process (l.data() + start, m);
-                else
-                    room.process (l.data() + start, r.data() + start, m);
-            }
-        };
-        const float stereo = c.mode == wide ? 1.0f : 0.0f;
-        auto avx = preparedRoom (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
-        auto sse2 = preparedRoom (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
-        sse2->useAvxForms (false);
-        auto al = left, ar = right, sl = left, sr = right;
-        run (*avx, al, ar);
-        run (*sse2, sl, sr);
-        EXPECT_EQ (al, sl) << c.fs;
-        EXPECT_EQ (ar, sr) << c.fs;
-        EXPECT_NE (al, left) << c.fs;
-    }
+    using AvxFormsCheck::Mode;
+    const auto make = [] (float fs, bool wide) { return preparedRoom (fs, { { reverb, 0.9f }, { stereoOn, wide ? 1.0f : 0.0f } }); };
+    AvxFormsCheck::expectSameOutput (make, tone,
+                                     { { 22050.0f, 37, Mode::narrow }, { 44100.0f, 301, Mode::wide }, { 48000.0f, 128, Mode::mono },
+                                       { 96000.0f, 700, Mode::narrow }, { 192000.0f, 128, Mode::wide } });
 }
 
 TEST (RoomReverbStereo, WideModeGivesDifferentSides)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AvxFormsCheck.h"
 #include "models/ShimmerReverb.h"
 
 #include <juce_core/juce_core.h>
@@ -326,54 +327,15 @@ TEST (ShimmerReverb, MonoNarrowAndWideGraphs)
     EXPECT_EQ (left, monoLeft);
 }
 
-// WetLevel 0 leaves 2 x DryLevel times the input, bit for bit: the octave-up
-// copy exists only in the wet signal.
-// The AVX forms give what the SSE2 forms give, bit for bit, in mono, narrow
-// and wide mode, in blocks that end inside and across sub-blocks, and into
-// the silent tail, in low and high rate bands.
+// The AVX forms give what the SSE2 forms give, bit for bit, in blocks that
+// end inside and across sub-blocks, in low and high rate bands.
 TEST (ShimmerReverb, AvxFormsMatchTheSse2Forms)
 {
-    if (! makeShimmer (48000.0f)->usesAvxForms())
-        GTEST_SKIP() << "this machine lacks AVX";
-    enum Mode
-    {
-        mono,
-        narrow,
-        wide
-    };
-    struct Case
-    {
-        float fs;
-        int block;
-        Mode mode;
-    };
-    for (const auto c : { Case { 22050.0f, 37, narrow }, Case { 44100.0f, 301, wide }, Case { 48000.0f, 128, mono },
-                          Case { 192000.0f, 700, narrow } })
-    {
-        const auto n = static_cast<size_t> (c.fs / 4.0f);
-        auto left = noise (n, 5), right = noise (n, 6);
-        left.resize (2 * n, 0.0f);
-        right.resize (2 * n, 0.0f);
-
-        const float stereo = c.mode == wide ? 1.0f : 0.0f;
-        auto avx = makeShimmer (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
-        auto sse2 = makeShimmer (c.fs, { { reverb, 0.9f }, { stereoOn, stereo } });
-        sse2->useAvxForms (false);
-        auto al = left, ar = right, sl = left, sr = right;
-        if (c.mode == mono)
-        {
-            al = runMono (*avx, left, c.block);
-            sl = runMono (*sse2, left, c.block);
-        }
-        else
-        {
-            runStereo (*avx, al, ar, c.block);
-            runStereo (*sse2, sl, sr, c.block);
-        }
-        EXPECT_EQ (al, sl) << c.fs;
-        EXPECT_EQ (ar, sr) << c.fs;
-        EXPECT_NE (al, left) << c.fs;
-    }
+    using AvxFormsCheck::Mode;
+    const auto make = [] (float fs, bool wide) { return makeShimmer (fs, { { reverb, 0.9f }, { stereoOn, wide ? 1.0f : 0.0f } }); };
+    AvxFormsCheck::expectSameOutput (make, tone,
+                                     { { 22050.0f, 37, Mode::narrow }, { 44100.0f, 301, Mode::wide }, { 48000.0f, 128, Mode::mono },
+                                       { 192000.0f, 700, Mode::narrow } });
 }
 
 TEST (ShimmerReverb, WetZeroGivesTheScaledInput)
