@@ -80,13 +80,13 @@ public:
     int getChirpStretch() const noexcept { return chirpStretch; }
     int getChirpMask() const noexcept { return chirpMask; }
     const DispersionCascade& getDispersionCascade() const noexcept { return dispersion; }
+    const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
     // Where the machine has AVX, every mode runs its tank with AVX kernels
     // and narrow mode its band filters four to an AVX register; tests switch
     // that off to compare with the SSE2 form.
     void useAvxForms (bool use) noexcept { avxForms = use && avxTankKernelsAvailable(); }
     bool usesAvxForms() const noexcept { return avxForms; }
-    const ChirpFractionalDelay& getHighBandDelay() const noexcept { return highBandDelay; }
 
 private:
     // Everything before the tank depends on the input alone, so it runs over
@@ -130,8 +130,8 @@ private:
 
     // The diffusers and the tank over samples start .. start + n - 1 of the
     // chunk, n <= subBlockLength, stage by stage; the taps of numFormulas wet
-    // formulas (left, then right) into the scratch.
-    // Kernels: the allpass and lowpass kernels it runs (PlateReverb3Tank.inl).
+    // formulas (left, then right) into the scratch. Kernels: the set of tank
+    // kernels it runs (TankKernels.h); the code is in PlateReverb3Tank.inl.
     template <size_t C, class Kernels>
     void runTankSubBlock (int start, int n, int numFormulas, double g) noexcept;
 
