@@ -2,8 +2,8 @@
 
 #include "BandFilter.h"
 
-// The order-10 4.2 kHz Chebyshev lowpass of ChirpDownSampleFilter (same
-// coefficient sets, same code) on the spring's low-frequency output sum.
+// The order-10 4.2 kHz Chebyshev lowpass (the code of ChirpDownSampleFilter,
+// and its sets from 34050 Hz up) on the spring's low-frequency output sum.
 class SpringLowpassFilter final : public BandFilter<10>
 {
 public:

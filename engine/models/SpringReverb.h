@@ -24,8 +24,9 @@
 // Reverb type 3, the spring tank: two springs, A and B, per channel, each with
 // two recirculating loops.
 //
-// The low-frequency loop band-limits its signal to 4.2 kHz, runs it through a
-// decimated 100-section allpass cascade (the chirp: low frequencies arrive
+// The low-frequency loop band-limits its signal to 4.2 kHz (below 34050 Hz,
+// where it keeps every third sample, to a sixth of the rate), runs it through
+// a decimated 100-section allpass cascade (the chirp: low frequencies arrive
 // first), interpolates it back up and sends it through a long modulated line
 // whose output, shaped by the Tone shelf, is fed back. The high-frequency loop
 // takes the band above 4.2 kHz, splits it at 10 kHz, sends the lower band

@@ -78,9 +78,11 @@ namespace
         return r;
     }
 
-    template <int Order>
-    void writeSets (std::ostream& out, const char* name, const BandFilterSet<Order> (&stored)[numSampleRateBands],
-                    Response response, double cornerHz)
+    // One class's sets, band by band: the 44.1 and 48 kHz bands copied from
+    // `reference`, the others designed with the band's corner.
+    template <int Order, class CornerOfBand>
+    void writeSetsByBand (std::ostream& out, const char* name, const BandFilterSet<Order> (&reference)[numSampleRateBands],
+                          Response response, CornerOfBand cornerOfBand)
     {
         const auto number = [] (double v)
         {
@@ -96,14 +98,14 @@ namespace
             std::vector<double> set;
             if (band == 2 || band == 3)
             {
-                const auto& s = stored[band];
+                const auto& s = reference[band];
                 set.assign (s.b, s.b + BandFilterSet<Order>::numB);
                 set.push_back (s.a0);
                 set.insert (set.end(), s.c, s.c + Order);
             }
             else
             {
-                set = designSet (response, Order, cornerHz, static_cast<double> (nominalRateOfBand (band)));
+                set = designSet (response, Order, cornerOfBand (band), static_cast<double> (nominalRateOfBand (band)));
             }
 
             out << "    // " << static_cast<double> (nominalRateOfBand (band)) << " Hz" << (band == 2 || band == 3 ? " (reference set)" : "") << "\n    { { ";
@@ -117,7 +119,19 @@ namespace
         }
         out << "};\n\n";
     }
+
+    template <int Order>
+    void writeSets (std::ostream& out, const char* name, const BandFilterSet<Order> (&reference)[numSampleRateBands],
+                    Response response, double cornerHz)
+    {
+        writeSetsByBand (out, name, reference, response, [cornerHz] (int) { return cornerHz; });
+    }
 } // namespace
+
+double decimationLowpassCorner (int band)
+{
+    return band < 2 ? static_cast<double> (nominalRateOfBand (band)) / 6.0 : 4200.0;
+}
 
 std::vector<double> designSet (Response response, int order, double cornerHz, double sampleRate)
 {
@@ -157,6 +171,7 @@ void writeBandFilterSetsSource (std::ostream& out)
     writeSets (out, "crossLow10k", BandFilterSets::crossLow10k, Response::butterworthLowpass, 10000.0);
     writeSets (out, "lowpass4k2Order6", BandFilterSets::lowpass4k2Order6, Response::chebyshevLowpass, 4200.0);
     writeSets (out, "lowpass4k2Order10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass, 4200.0);
+    writeSetsByBand (out, "decimationLowpassOrder10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass, decimationLowpassCorner);
     out << "} // namespace BandFilterSets\n";
 }
 } // namespace BandFilterDesign

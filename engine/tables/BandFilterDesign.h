@@ -25,6 +25,12 @@ enum class Response
 // exactly unit gain at DC (lowpass) or Nyquist (highpass).
 std::vector<double> designSet (Response response, int order, double cornerHz, double sampleRate);
 
+// Half-power point of the order-10 lowpass around the spring's low decimator
+// in a band: a sixth of the band's nominal rate in bands 0 and 1, where the
+// decimator keeps every third sample (the decimated Nyquist frequency, below
+// 4.2 kHz there), 4200 Hz in the others.
+double decimationLowpassCorner (int band);
+
 // The whole source of BandFilterSets.cpp: every class's set for every
 // sample-rate band, the 44.1 and 48 kHz bands as given, the others designed.
 void writeBandFilterSetsSource (std::ostream& out);

@@ -31,4 +31,10 @@ extern const BandFilterSet<4> crossLow10k[numSampleRateBands];
 // Chebyshev type I lowpasses, 0.5 % ripple, half power at 4.2 kHz.
 extern const BandFilterSet<6> lowpass4k2Order6[numSampleRateBands];
 extern const BandFilterSet<10> lowpass4k2Order10[numSampleRateBands];
+
+// The same order-10 Chebyshev lowpass around the spring's low decimator: in
+// bands 0 and 1, where the decimator keeps every third sample, half power at
+// a sixth of the nominal rate (one normalised set, the same in both bands);
+// in the other bands the 4.2 kHz sets.
+extern const BandFilterSet<10> decimationLowpassOrder10[numSampleRateBands];
 } // namespace BandFilterSets

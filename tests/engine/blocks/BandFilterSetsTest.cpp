@@ -35,14 +35,14 @@ double worstRelativeDifference (const std::vector<double>& a, const std::vector<
     return worst;
 }
 
-template <int Order>
-void checkAgainstDesign (const BandFilterSet<Order> (&sets)[numSampleRateBands], Response response, double cornerHz,
+template <int Order, class CornerOfBand>
+void checkAgainstDesign (const BandFilterSet<Order> (&sets)[numSampleRateBands], Response response, CornerOfBand cornerOfBand,
                          const char* name)
 {
     for (int band = 0; band < numSampleRateBands; ++band)
     {
         const auto stored = flatten (sets[band]);
-        const auto designed = BandFilterDesign::designSet (response, Order, cornerHz, nominalRateOfBand (band));
+        const auto designed = BandFilterDesign::designSet (response, Order, cornerOfBand (band), nominalRateOfBand (band));
         ASSERT_EQ (stored.size(), designed.size());
         EXPECT_EQ (stored[static_cast<size_t> (BandFilterSet<Order>::numB)], 1.0);
 
@@ -51,6 +51,13 @@ void checkAgainstDesign (const BandFilterSet<Order> (&sets)[numSampleRateBands],
         const double tolerance = band == 2 || band == 3 ? 1.0e-6 : 1.0e-12;
         EXPECT_LT (worstRelativeDifference (stored, designed), tolerance) << name << " band " << band;
     }
+}
+
+template <int Order>
+void checkAgainstDesign (const BandFilterSet<Order> (&sets)[numSampleRateBands], Response response, double cornerHz,
+                         const char* name)
+{
+    checkAgainstDesign (sets, response, [cornerHz] (int) { return cornerHz; }, name);
 }
 } // namespace
 
@@ -72,6 +79,18 @@ TEST (BandFilterSets, FollowTheDesignRule)
     checkAgainstDesign (BandFilterSets::crossLow10k, Response::butterworthLowpass, 10000.0, "CrossLow10k");
     checkAgainstDesign (BandFilterSets::lowpass4k2Order6, Response::chebyshevLowpass, 4200.0, "LP4k2_6P");
     checkAgainstDesign (BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass, 4200.0, "order 10");
+    checkAgainstDesign (BandFilterSets::decimationLowpassOrder10, Response::chebyshevLowpass,
+                        BandFilterDesign::decimationLowpassCorner, "order 10 around the decimator");
+}
+
+// The sets around the spring's decimator: in the two bands that decimate by 3
+// one normalised set (half power at a sixth of the rate); from 34050 Hz up
+// exactly the 4.2 kHz sets, so that nothing there changes.
+TEST (BandFilterSets, DecimationLowpassIsOneSetBelow34050HzAndThe4k2SetsAbove)
+{
+    EXPECT_EQ (flatten (BandFilterSets::decimationLowpassOrder10[0]), flatten (BandFilterSets::decimationLowpassOrder10[1]));
+    for (int band = 2; band < numSampleRateBands; ++band)
+        EXPECT_EQ (flatten (BandFilterSets::decimationLowpassOrder10[band]), flatten (BandFilterSets::lowpass4k2Order10[band])) << band;
 }
 
 // The 44.1 and 48 kHz sets are exactly the reference values.

@@ -115,13 +115,16 @@ TEST_P (BandFilterResponse, CornerAndPassband)
     // Half power relative to the ripple peak; the DC trough is 0 dB. At
     // 176.4 and 192 kHz the order-10 poles crowd so close to z = 1 that the
     // set rounded to doubles lifts the ripple's last peak a little (0.045 and
-    // 0.052 dB instead of 0.0435 dB).
+    // 0.052 dB instead of 0.0435 dB). Around the spring's decimator the
+    // order-10 filter cuts at a sixth of the rate in bands 0 and 1, the
+    // decimated Nyquist frequency there.
     const bool crowded = kind == Kind::order10 && GetParam().band >= 6;
-    EXPECT_NEAR (decibels (magnitudeAt (h, 4200.0, fs)), -2.967, crowded ? 0.005 : 0.001);
+    const double corner = kind == Kind::order10 && GetParam().band < 2 ? fs / 6.0 : 4200.0;
+    EXPECT_NEAR (decibels (magnitudeAt (h, corner, fs)), -2.967, crowded ? 0.005 : 0.001);
     EXPECT_NEAR (magnitudeAt (h, 0.0, fs), 1.0, crowded ? 1.0e-3 : 1.0e-6);
 
     double peak = 0.0;
-    for (double f = 0.0; f <= 4200.0; f += 10.0)
+    for (double f = 0.0; f <= corner; f += 10.0)
         peak = std::max (peak, decibels (magnitudeAt (h, f, fs)));
     EXPECT_LE (peak, crowded ? 0.055 : 0.05);
     EXPECT_GE (peak, 0.04); // the ripple is there: 0.0435 dB
@@ -252,10 +255,20 @@ TEST (BandFilter, SampleRateChangeKeepsState)
     EXPECT_EQ (b, 0.0);
 }
 
-// The two names of the order-10 lowpass are one filter.
-TEST (BandFilter, SpringLowpassIsTheDownSampleFilter)
+// The two names of the order-10 lowpass are one filter from 34050 Hz up. Below,
+// where the spring's decimator keeps every third sample, the filter around it
+// cuts at a sixth of the rate and the output lowpass keeps its 4.2 kHz.
+TEST (BandFilter, SpringLowpassIsTheDownSampleFilterFrom34050Hz)
 {
-    for (float fs : { 22050.0f, 44100.0f, 96000.0f, 192000.0f })
+    for (float fs : { 22050.0f, 24000.0f })
+    {
+        SpringLowpassFilter output;
+        output.setSampleRate (fs);
+        const auto h = impulseResponse (1 << 14, [&] (double& x) { output.process (x); });
+        EXPECT_NEAR (decibels (magnitudeAt (h, 4200.0, fs)), -2.967, 0.001) << fs;
+    }
+
+    for (float fs : { 34050.0f, 44100.0f, 96000.0f, 192000.0f })
     {
         ChirpDownSampleFilter a;
         SpringLowpassFilter b;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -34,13 +35,13 @@ enum SpringIndex
 #endif
 
 #ifdef SPRING_TEST_SHORT_RUNS
-constexpr double noiseSeconds = 0.5;
 constexpr float silentTailRates[] { 22050.0f };
 constexpr float channelTestRates[] { 44100.0f, 48000.0f };
+constexpr float higherTailRates[] { 48000.0f };
 #else
-constexpr double noiseSeconds = 60.0;
 constexpr float silentTailRates[] { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 constexpr float channelTestRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f };
+constexpr float higherTailRates[] { 34050.0f, 44100.0f, 48000.0f, 67999.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 #endif
 
 struct Setting
@@ -110,6 +111,14 @@ float peakOf (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX
     return m;
 }
 
+double rmsOf (const std::vector<float>& v, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += static_cast<double> (v[i]) * static_cast<double> (v[i]);
+    return std::sqrt (sum / static_cast<double> (to - from));
+}
+
 // The three forms the graph can run in.
 enum Mode
 {
@@ -129,8 +138,6 @@ std::pair<std::vector<float>, std::vector<float>> run (float fs, Mode mode, std:
     runStereo (*spring, left, right, blockSize);
     return { left, right };
 }
-
-const float oneRatePerBand[] { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 } // namespace
 
 //==============================================================================
@@ -445,47 +452,59 @@ TEST (SpringReverb, WetScaleOfTheOversampledForm)
 }
 
 //==============================================================================
-// At the longest decay and the brightest tone the loops stay finite for as
-// long as noise drives them: one rate per band, the edges of the oversampled
-// band and the highest rate the processor accepts.
-TEST (SpringReverb, TailStaysFiniteUnderLongNoise)
+// An impulse, then ten seconds: at the longest decay, the darkest and the
+// brightest tone and the defaults, in every form, the tail dies away by itself
+// (the last second at least 20 dB below the second; the slowest tail falls
+// about 37 dB) and never comes near full scale. Below 34050 Hz the low loops
+// decimate by 3, so their decimated Nyquist frequency is a sixth of the rate:
+// a band-limit reaching past it returns each component just below it
+// together with its image at full gain, and the loop grows into a tone.
+namespace
 {
-    std::vector<float> rates (std::begin (oneRatePerBand), std::end (oneRatePerBand));
-    rates.insert (rates.end(), { 46000.0f, 67999.0f, 384000.0f });
-    constexpr int blockSize = 4096;
+class SpringImpulseTail : public testing::TestWithParam<float>
+{
+};
 
-    for (float fs : rates)
+std::string rateName (const testing::TestParamInfo<float>& info)
+{
+    return std::to_string (static_cast<int> (info.param)) + "Hz";
+}
+} // namespace
+
+TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
+{
+    const float fs = GetParam();
+    const auto second = static_cast<size_t> (fs);
+    const int length = static_cast<int> (10 * second);
+    const struct { float reverb, tone; } settings[] { { 1.0f, 1.0f }, { 1.0f, 0.0f }, { 0.5f, 1.0f }, { 0.5f, 0.5f } };
+
+    for (const auto& s : settings)
     {
-        auto spring = makeSpring (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f }, { dryLevel, 0.0f } });
-        juce::Random random (static_cast<juce::int64> (fs));
-        std::vector<float> left (blockSize), right (blockSize);
-
-        const double seconds = fs > 200000.0f ? noiseSeconds / 4.0 : noiseSeconds;
-        const int numBlocks = static_cast<int> (seconds * fs / blockSize);
-        float peak = 0.0f;
-        bool finite = true;
-        for (int b = 0; b < numBlocks + 16 && finite; ++b)
+        for (Mode mode : { mono, narrow, wide })
         {
-            const float level = b < numBlocks ? 0.5f : 0.0f;
-            for (int i = 0; i < blockSize; ++i)
+            SCOPED_TRACE (testing::Message() << "Reverb " << s.reverb << ", Tone " << s.tone << ", "
+                                             << (mode == mono ? "mono" : (mode == narrow ? "narrow" : "wide")));
+            const auto [left, right] =
+                run (fs, mode, impulse (length), impulse (length), { { reverb, s.reverb }, { tone, s.tone }, { dryLevel, 0.0f } }, 4096);
+            for (const auto* out : { &left, &right })
             {
-                left[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
-                right[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
-            }
-            spring->process (left.data(), right.data(), blockSize);
-            for (int i = 0; i < blockSize; ++i)
-            {
-                finite = finite && std::isfinite (left[static_cast<size_t> (i)]) && std::isfinite (right[static_cast<size_t> (i)]);
-                peak = std::max ({ peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
+                if (out->empty())
+                    continue;
+                EXPECT_LT (rmsOf (*out, 9 * second, 10 * second), 0.1 * rmsOf (*out, second, 2 * second));
+                EXPECT_LT (peakOf (*out), 1.0f);
             }
         }
-        EXPECT_TRUE (finite) << fs;
-        // Below 23025 Hz the low loops' gain exceeds 1 at these settings: they
-        // grow until the loop limit holds them.
-        EXPECT_LT (peak, fs < 23025.0f ? 150.0f : 50.0f) << fs;
-        EXPECT_GT (peak, 0.01f) << fs;
     }
 }
+
+// The rates of the two bands that decimate by 3, up to the last rate below
+// the next band.
+INSTANTIATE_TEST_SUITE_P (DecimatedByThree, SpringImpulseTail,
+                          testing::Values (8000.0f, 11025.0f, 16000.0f, 22050.0f, 25000.0f, 29000.0f, 32000.0f, 33000.0f, 34049.0f),
+                          rateName);
+
+// The bands above, the oversampled one among them.
+INSTANTIATE_TEST_SUITE_P (HigherBands, SpringImpulseTail, testing::ValuesIn (higherTailRates), rateName);
 
 // In a silent tail no output is subnormal and the output falls below 1e-20.
 // (It never reaches exact 0: the steep output lowpass keeps a rounding cycle
