@@ -37,16 +37,6 @@ struct Pair
     {
         return flushBelow (v, _mm_set1_pd (1.0e-30));
     }
-
-    // x < b ? (x > -b ? x : -b) : b in each lane (NaN gives b).
-    static V limit (V x, double bound) noexcept
-    {
-        const __m128d b = _mm_set1_pd (bound), nb = _mm_set1_pd (-bound);
-        const __m128d above = _mm_cmpgt_pd (x, nb);
-        const __m128d inner = _mm_or_pd (_mm_and_pd (above, x), _mm_andnot_pd (above, nb));
-        const __m128d below = _mm_cmplt_pd (x, b);
-        return _mm_or_pd (_mm_and_pd (below, inner), _mm_andnot_pd (below, b));
-    }
 };
 #else
 struct Pair
@@ -73,10 +63,6 @@ struct Pair
     {
         return { std::abs (v.l0) < 1.0e-30 ? 0.0 : v.l0, std::abs (v.l1) < 1.0e-30 ? 0.0 : v.l1 };
     }
-    static V limit (V x, double b) noexcept
-    {
-        return { x.l0 < b ? (x.l0 > -b ? x.l0 : -b) : b, x.l1 < b ? (x.l1 > -b ? x.l1 : -b) : b };
-    }
 };
 #endif
 
@@ -91,7 +77,6 @@ struct Single
     static V sub (V a, V b) noexcept { return a - b; }
     static V mul (V a, V b) noexcept { return a * b; }
     static V flushTiny (V v) noexcept { return std::abs (v) < 1.0e-30 ? 0.0 : v; }
-    static V limit (V x, double b) noexcept { return x < b ? (x > -b ? x : -b) : b; }
 };
 // One sample of two channels through a block's processLanes<Pair>: the
 // process (left, right) of blocks written once over these lanes.

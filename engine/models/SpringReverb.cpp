@@ -78,23 +78,9 @@ constexpr float lineModulation[numSampleRateBands][8] {
     { 26.12245f, 13.061225f, 43.537415f, 21.768707f, 56.59864f, 56.59864f, 39.183674f, 39.183674f },
 };
 
-// Loop safety: the loops' fed-back values are held within +-64 (+36 dB). A
-// decaying loop never comes near (full-scale noise keeps them below about 18
-// at every rate), but below 23025 Hz the low loops decimate by 3 while their
-// 4.2 kHz band-limiting reaches past the decimated Nyquist frequency (3675 Hz
-// at 22050 Hz): the images of 3675-4200 Hz return at full gain, and with
-// Reverb and Tone near 1 the loop gain exceeds 1. The limit keeps such a loop
-// finite instead of letting it grow without end.
-constexpr double loopLimit = 64.0;
-
 // Samples in flight in a sub-block's cascade pass: six keep every running
 // value in a register.
 constexpr int cascadeLanes = 6;
-
-inline double limitLoop (double x) noexcept
-{
-    return x < loopLimit ? (x > -loopLimit ? x : -loopLimit) : loopLimit;
-}
 
 // Output samples too small for a normal float become 0 rather than float
 // subnormals: the 10 kHz filters' rounding residue, scaled by the high loops'
@@ -678,7 +664,7 @@ void SpringReverb::runGraph (float* const (&io)[C], int numSamples, const Routin
         pairs<C> (toneShelf, f);
         for (int s = 0; s < numSprings; ++s)
             for (size_t c = 0; c < C; ++c)
-                lowFeedback[s][c] = limitLoop (f[s][c]);
+                lowFeedback[s][c] = f[s][c];
 
         // Low output: both springs, equalised and low-passed.
         double q[C];
@@ -725,7 +711,7 @@ void SpringReverb::runGraph (float* const (&io)[C], int numSamples, const Routin
         lines<C> (lineHigh, h, lfo);
         for (int s = 0; s < numSprings; ++s)
             for (size_t c = 0; c < C; ++c)
-                highFeedback[s][c] = limitLoop (h[s][c]);
+                highFeedback[s][c] = h[s][c];
 
         double wet[C];
         for (size_t c = 0; c < C; ++c)
@@ -978,7 +964,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             for (size_t p = 0; p < P; ++p)
             {
                 V v = Pair::add (tapPair (highTap[p], now, p), Pair::mul (highGain[p], highFb[p]));
-                highFb[p] = Pair::limit (Pair::load (t.highRead[p] + e), loopLimit);
+                highFb[p] = Pair::load (t.highRead[p] + e);
                 v = OnePole::highpass<Pair> (hp[p], v, hpState[p]);
                 Pair::store (t.highIn[p] + e, v);
                 Pair::store (t.bandIn[p] + e, v);
@@ -1090,7 +1076,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
             {
                 double f0 = t.lowRead[0][e], f1 = t.lowRead[0][e + 1];
                 toneShelf[A].process (f0, f1);
-                lowFb[0] = Pair::limit (Pair::set (f0, f1), loopLimit);
+                lowFb[0] = Pair::set (f0, f1);
             }
             else
             {
@@ -1098,7 +1084,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
                 {
                     double f0 = t.lowRead[p][e], f1 = t.lowRead[p][e + 1];
                     toneShelf[p].process (f0, f1);
-                    lowFb[p] = Pair::limit (Pair::set (f0, f1), loopLimit);
+                    lowFb[p] = Pair::set (f0, f1);
                 }
             }
         }
