@@ -34,14 +34,17 @@ enum SpringIndex
  #define SPRING_TEST_SHORT_RUNS 1
 #endif
 
+// The impulse tails: the two bands that decimate by 3 up to the last rate
+// below the next band, then the bands above, the oversampled one among them.
 #ifdef SPRING_TEST_SHORT_RUNS
 constexpr float silentTailRates[] { 22050.0f };
 constexpr float channelTestRates[] { 44100.0f, 48000.0f };
-constexpr float higherTailRates[] { 48000.0f };
+constexpr float decimatedByThreeRates[] { 8000.0f, 22050.0f, 34049.0f };
 #else
 constexpr float silentTailRates[] { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 constexpr float channelTestRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f };
-constexpr float higherTailRates[] { 34050.0f, 44100.0f, 48000.0f, 67999.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
+constexpr float decimatedByThreeRates[] { 8000.0f, 11025.0f, 16000.0f, 22050.0f, 25000.0f, 29000.0f, 32000.0f, 33000.0f, 34049.0f };
+constexpr float higherBandRates[] { 34050.0f, 44100.0f, 48000.0f, 67999.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 #endif
 
 struct Setting
@@ -497,14 +500,10 @@ TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
     }
 }
 
-// The rates of the two bands that decimate by 3, up to the last rate below
-// the next band.
-INSTANTIATE_TEST_SUITE_P (DecimatedByThree, SpringImpulseTail,
-                          testing::Values (8000.0f, 11025.0f, 16000.0f, 22050.0f, 25000.0f, 29000.0f, 32000.0f, 33000.0f, 34049.0f),
-                          rateName);
-
-// The bands above, the oversampled one among them.
-INSTANTIATE_TEST_SUITE_P (HigherBands, SpringImpulseTail, testing::ValuesIn (higherTailRates), rateName);
+INSTANTIATE_TEST_SUITE_P (DecimatedByThree, SpringImpulseTail, testing::ValuesIn (decimatedByThreeRates), rateName);
+#ifndef SPRING_TEST_SHORT_RUNS
+INSTANTIATE_TEST_SUITE_P (HigherBands, SpringImpulseTail, testing::ValuesIn (higherBandRates), rateName);
+#endif
 
 // In a silent tail no output is subnormal and the output falls below 1e-20.
 // (It never reaches exact 0: the steep output lowpass keeps a rounding cycle
