@@ -38,6 +38,8 @@ DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTy
     addAndMakeVisible (*cancelButton);
     cancelButton->setImage (loadButtonImage (cancelButtonImage));
     cancelButton->addListener (this);
+
+    DalvexClickGuard::watchKeysOf (*this);
 }
 
 DalvexAlertComponent::~DalvexAlertComponent()
@@ -90,7 +92,7 @@ void DalvexAlertComponent::show (int buttons, int icon)
     if (changeParentModal && parent != nullptr && parent == juce::Component::getCurrentlyModalComponent())
         parent->exitModalState (1);
 
-    clickGuard.uncover();
+    clickGuard.opening();
 
     // Showing a box that is already shown re-lays it out; it is modal once only.
     if (! isCurrentlyModal (false))

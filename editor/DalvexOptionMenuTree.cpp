@@ -33,13 +33,14 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
     menuShowing = true;
+    menuClickGuard.opening();
     const int result = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (this));
     if (safeThis == nullptr)
         return;
     menuShowing = false;
 
     if (auto* parent = getParentComponent())
-        menuClickGuard.cover (*parent, parent->getLocalBounds());
+        menuClickGuard.coverAfterMenu (*parent);
 
     menuItemChosen (result);
 }

@@ -382,13 +382,14 @@ void TavilonZD4819AudioProcessorEditor::showFileMenu()
     juce::Component::SafePointer<TavilonZD4819AudioProcessorEditor> safeThis (this);
 
     fileMenuShowing = true;
+    fileMenuClickGuard.opening();
     const int result = createFileMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()));
 
     if (safeThis == nullptr)
         return;
 
     fileMenuShowing = false;
-    fileMenuClickGuard.cover (*this, getLocalBounds());
+    fileMenuClickGuard.coverAfterMenu (*this);
 
     fileMenuResult (result);
 }
