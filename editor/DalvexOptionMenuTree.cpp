@@ -152,22 +152,31 @@ bool DalvexOptionMenuTree::menuItemChosen (int result)
     // also when it differs from the current selection: next/previous move the
     // selection without reporting, and a file of another folder can carry the
     // same name, so an unchanged label text does not mean an unchanged file.
-    if (selectedRelPath != lastNotifiedPath || selectedRelPath != previousSelection)
+    // The same file chosen again is reported only when the label's text
+    // changes (a "*" marker goes). The listeners run while the label still
+    // shows what it showed before the choice.
+    if (selectedRelPath != lastNotifiedPath || selectedRelPath != previousSelection || getText() != name)
     {
         juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
         const auto chosen = selectedRelPath;
+        choiceRefused = false;
         callChangeListeners();
         if (safeThis == nullptr)
             return true;
+        if (choiceRefused)
+            return false;
         lastNotifiedPath = chosen;
-        setText (name, juce::dontSendNotification);
     }
-    else
-    {
-        // Reaches the listeners only when the text changes (a "*" marker).
-        setText (name, juce::sendNotificationSync);
-    }
+
+    setText (name, juce::dontSendNotification);
     return true;
+}
+
+void DalvexOptionMenuTree::refuseChoice (const juce::String& relPath, const juce::String& text)
+{
+    selectedRelPath = relPath.replaceCharacter ('\\', '/');
+    choiceRefused = true;
+    setText (text, juce::dontSendNotification);
 }
 
 //==============================================================================

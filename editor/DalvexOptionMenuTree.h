@@ -68,8 +68,17 @@ public:
     // Acts on a result of the menu that createPopupMenu returned last (0 or
     // less: dismissed). The result names the file that menu showed, even if
     // the tree was rescanned meanwhile; a file that is no longer listed, or a
-    // number that menu did not have, is ignored. True when a file was chosen.
+    // number that menu did not have, is ignored. True when a file was chosen
+    // and its listeners did not refuse it.
     virtual bool menuItemChosen (int result);
+
+    // For a listener that cannot take the file just chosen or stepped to:
+    // the selection names relPath again and the label shows text, without
+    // notification. The item number stays where the choice or step put it,
+    // so that next and previous go on past the refused file. A choice refused
+    // while its listeners run counts as not reported: choosing it again
+    // reports it again.
+    void refuseChoice (const juce::String& relPath, const juce::String& text);
 
     juce::String getDirectoryPath() const { return directoryPath; }
     int getNumMenus() const noexcept { return (int) menus.size(); }
@@ -103,6 +112,7 @@ private:
     // Files of the menu createPopupMenu returned last, by item number - 1.
     juce::StringArray shownFilePaths;
     bool menuShowing = false;
+    bool choiceRefused = false;
     // Swallows the rest of a double-click on a menu item, which would
     // otherwise reach the control beneath the item in the parent.
     DalvexClickGuard menuClickGuard;

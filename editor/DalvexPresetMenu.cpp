@@ -72,6 +72,12 @@ bool DalvexPresetMenu::menuItemChosen (int result)
     return true;
 }
 
+void DalvexPresetMenu::refusePreset (const juce::String& livePresetPath, const Shown& shown)
+{
+    refuseChoice (livePresetPath, shown.text);
+    markedAsChanged = shown.marked;
+}
+
 void DalvexPresetMenu::setPresetHasChanged()
 {
     if (markedAsChanged)
