@@ -45,6 +45,44 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     menuItemChosen (result);
 }
 
+juce::String DalvexOptionMenuTree::getShownText() const
+{
+    auto& lf = getLookAndFeel();
+    auto& self = const_cast<DalvexOptionMenuTree&> (*this);
+    const auto font = lf.getLabelFont (self);
+    const auto scale = getMinimumHorizontalScale() > 0.0f ? getMinimumHorizontalScale() : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    // A pixel spare for the rounding of the drawn glyphs.
+    const auto room = (float) lf.getLabelBorderSize (self).subtractedFrom (getLocalBounds()).getWidth() / scale - 1.0f;
+
+    const auto text = getText();
+    if (font.getStringWidthFloat (text) <= room)
+        return text;
+
+    const auto marker = getMarker();
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    auto name = text.dropLastCharacters (marker.length()).trimEnd();
+
+    while (name.isNotEmpty() && font.getStringWidthFloat (name + ellipsis + marker) > room)
+        name = name.dropLastCharacters (1).trimEnd();
+
+    return name + ellipsis + marker;
+}
+
+void DalvexOptionMenuTree::paint (juce::Graphics& g)
+{
+    auto& lf = getLookAndFeel();
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    const auto font = lf.getLabelFont (*this);
+
+    g.fillAll (findColour (juce::Label::backgroundColourId));
+    g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    g.drawFittedText (getShownText(), lf.getLabelBorderSize (*this).subtractedFrom (getLocalBounds()), getJustificationType(), 1,
+                      getMinimumHorizontalScale());
+    g.setColour (findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (getLocalBounds());
+}
+
 void DalvexOptionMenuTree::setDirectoryPath (const juce::String& path)
 {
     directoryPath = path.replaceCharacter ('\\', '/');

@@ -34,6 +34,15 @@ public:
     // Rescans, shows the pop-up menu at the label and acts on the choice.
     void mouseDown (const juce::MouseEvent& e) override;
 
+    // Draws getShownText() in the label's font and colour.
+    void paint (juce::Graphics& g) override;
+
+    // The text as the label draws it: all of it when it fits (narrowed as
+    // the framework's label narrows text, down to its minimum horizontal
+    // scale), else the name cut at its end with "…", and the marker
+    // (getMarker()) after it, never cut.
+    juce::String getShownText() const;
+
     // The root folder's full path name; '\' becomes '/'. No scan.
     virtual void setDirectoryPath (const juce::String& path);
     // Selects by path relative to the root ('\' becomes '/'); rescans. A path
@@ -86,6 +95,10 @@ public:
     const juce::PopupMenu* getMenu (int index) const;
 
 protected:
+    // The end of the label's text that is no part of the name and is never
+    // cut off (the preset menu's changed marker); empty here.
+    virtual juce::String getMarker() const { return {}; }
+
     // Selection by path; returns whether the file was found in the tree.
     bool selectFilePath (const juce::String& relPath);
     // Selection by item number; returns whether the number was accepted.

@@ -56,6 +56,10 @@ public:
     // live preset; next and previous go on past the refused file.
     void refusePreset (const juce::String& livePresetPath, const Shown& shown);
 
+protected:
+    // "*" while the label carries the changed marker.
+    juce::String getMarker() const override;
+
 private:
     struct PresetLocation
     {
