@@ -6,6 +6,9 @@
 namespace
 {
     const juce::Colour messageColour (211, 211, 211);
+
+    // Space kept between the message and the edge of its panel.
+    constexpr int panelMargin = 4;
 }
 
 DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTypeToUse, int okButtonImageToUse,
@@ -38,6 +41,8 @@ DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTy
     addAndMakeVisible (*cancelButton);
     cancelButton->setImage (loadButtonImage (cancelButtonImage));
     cancelButton->addListener (this);
+
+    DalvexClickGuard::watchKeysOf (*this);
 }
 
 DalvexAlertComponent::~DalvexAlertComponent()
@@ -90,7 +95,7 @@ void DalvexAlertComponent::show (int buttons, int icon)
     if (changeParentModal && parent != nullptr && parent == juce::Component::getCurrentlyModalComponent())
         parent->exitModalState (1);
 
-    clickGuard.uncover();
+    clickGuard.opening();
 
     // Showing a box that is already shown re-lays it out; it is modal once only.
     if (! isCurrentlyModal (false))
@@ -104,6 +109,16 @@ void DalvexAlertComponent::show (int buttons, int icon)
 
     titleText_->setBounds (proportionOfWidth (0.1f), proportionOfHeight (0.3f), proportionOfWidth (0.8f),
                            proportionOfHeight (0.4f));
+
+    // The label reaches down over the buttons; its text area ends inside the
+    // message panel, and keeps at least the label's usual border.
+    const auto label = titleText_->getBounds();
+    const auto inside = messagePanel().reduced (panelMargin).getIntersection (label);
+    const juce::BorderSize<int> usual (1, 5, 1, 5);
+    titleText_->setBorderSize ({ juce::jmax (usual.getTop(), inside.getY() - label.getY()),
+                                 juce::jmax (usual.getLeft(), inside.getX() - label.getX()),
+                                 juce::jmax (usual.getBottom(), label.getBottom() - inside.getBottom()),
+                                 juce::jmax (usual.getRight(), label.getRight() - inside.getRight()) });
 
     if (buttons == 2)
     {

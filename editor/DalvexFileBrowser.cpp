@@ -128,7 +128,15 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
     {
         fileNameBox->setExplicitFocusOrder (1);
         fileNameBox->addListener (this);
+        DalvexClickGuard::watchKeysOf (*fileNameBox);
     }
+
+    // Return in the list or the name box, and Escape anywhere, close the
+    // dialog by keyboard.
+    if (auto* list = dynamic_cast<juce::Component*> (fileBrowser->getDisplayComponent()))
+        DalvexClickGuard::watchKeysOf (*list);
+
+    DalvexClickGuard::watchKeysOf (*this);
 
     rootFolderReached = fileBrowser->getRoot() == rootFolder;
 
@@ -199,7 +207,7 @@ void DalvexFileBrowser::show()
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
         parent->exitModalState (1);
 
-    clickGuard.uncover();
+    clickGuard.opening();
     enterModalState (true, nullptr, false);
     titleText_->setBoundsRelative (0.0f, 0.01f, 1.0f, 0.1f);
 

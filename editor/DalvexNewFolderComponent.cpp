@@ -37,6 +37,8 @@ DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name,
     addAndMakeVisible (textEditor_.get());
     textEditor_->setBounds (23, 229, 280, 24);
     textEditor_->addListener (this);
+    DalvexClickGuard::watchKeysOf (*textEditor_);
+    DalvexClickGuard::watchKeysOf (*this);
 
     okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
     okButton->setImage (DalvexDialogImages::loadButtonStrip (1));   // ok
@@ -85,7 +87,7 @@ bool DalvexNewFolderComponent::canModalEventBeSentToComponent (const juce::Compo
 
 void DalvexNewFolderComponent::show()
 {
-    clickGuard.uncover();
+    clickGuard.opening();
 
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
         parent->exitModalState (1);

@@ -33,15 +33,54 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
     menuShowing = true;
+    menuClickGuard.opening();
     const int result = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (this));
     if (safeThis == nullptr)
         return;
     menuShowing = false;
 
     if (auto* parent = getParentComponent())
-        menuClickGuard.cover (*parent, parent->getLocalBounds());
+        menuClickGuard.coverAfterMenu (*parent);
 
     menuItemChosen (result);
+}
+
+juce::String DalvexOptionMenuTree::getShownText() const
+{
+    auto& lf = getLookAndFeel();
+    auto& self = const_cast<DalvexOptionMenuTree&> (*this);
+    const auto font = lf.getLabelFont (self);
+    const auto scale = getMinimumHorizontalScale() > 0.0f ? getMinimumHorizontalScale() : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    // A pixel spare for the rounding of the drawn glyphs.
+    const auto room = (float) lf.getLabelBorderSize (self).subtractedFrom (getLocalBounds()).getWidth() / scale - 1.0f;
+
+    const auto text = getText();
+    if (font.getStringWidthFloat (text) <= room)
+        return text;
+
+    const auto marker = getMarker();
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    auto name = text.dropLastCharacters (marker.length()).trimEnd();
+
+    while (name.isNotEmpty() && font.getStringWidthFloat (name + ellipsis + marker) > room)
+        name = name.dropLastCharacters (1).trimEnd();
+
+    return name + ellipsis + marker;
+}
+
+void DalvexOptionMenuTree::paint (juce::Graphics& g)
+{
+    auto& lf = getLookAndFeel();
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    const auto font = lf.getLabelFont (*this);
+
+    g.fillAll (findColour (juce::Label::backgroundColourId));
+    g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    g.drawFittedText (getShownText(), lf.getLabelBorderSize (*this).subtractedFrom (getLocalBounds()), getJustificationType(), 1,
+                      getMinimumHorizontalScale());
+    g.setColour (findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (getLocalBounds());
 }
 
 void DalvexOptionMenuTree::setDirectoryPath (const juce::String& path)
@@ -151,22 +190,31 @@ bool DalvexOptionMenuTree::menuItemChosen (int result)
     // also when it differs from the current selection: next/previous move the
     // selection without reporting, and a file of another folder can carry the
     // same name, so an unchanged label text does not mean an unchanged file.
-    if (selectedRelPath != lastNotifiedPath || selectedRelPath != previousSelection)
+    // The same file chosen again is reported only when the label's text
+    // changes (a "*" marker goes). The listeners run while the label still
+    // shows what it showed before the choice.
+    if (selectedRelPath != lastNotifiedPath || selectedRelPath != previousSelection || getText() != name)
     {
         juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
         const auto chosen = selectedRelPath;
+        choiceRefused = false;
         callChangeListeners();
         if (safeThis == nullptr)
             return true;
+        if (choiceRefused)
+            return false;
         lastNotifiedPath = chosen;
-        setText (name, juce::dontSendNotification);
     }
-    else
-    {
-        // Reaches the listeners only when the text changes (a "*" marker).
-        setText (name, juce::sendNotificationSync);
-    }
+
+    setText (name, juce::dontSendNotification);
     return true;
+}
+
+void DalvexOptionMenuTree::refuseChoice (const juce::String& relPath, const juce::String& text)
+{
+    selectedRelPath = relPath.replaceCharacter ('\\', '/');
+    choiceRefused = true;
+    setText (text, juce::dontSendNotification);
 }
 
 //==============================================================================

@@ -34,6 +34,15 @@ public:
     // Rescans, shows the pop-up menu at the label and acts on the choice.
     void mouseDown (const juce::MouseEvent& e) override;
 
+    // Draws getShownText() in the label's font and colour.
+    void paint (juce::Graphics& g) override;
+
+    // The text as the label draws it: all of it when it fits (narrowed as
+    // the framework's label narrows text, down to its minimum horizontal
+    // scale), else the name cut at its end with "…", and the marker
+    // (getMarker()) after it, never cut.
+    juce::String getShownText() const;
+
     // The root folder's full path name; '\' becomes '/'. No scan.
     virtual void setDirectoryPath (const juce::String& path);
     // Selects by path relative to the root ('\' becomes '/'); rescans. A path
@@ -68,8 +77,17 @@ public:
     // Acts on a result of the menu that createPopupMenu returned last (0 or
     // less: dismissed). The result names the file that menu showed, even if
     // the tree was rescanned meanwhile; a file that is no longer listed, or a
-    // number that menu did not have, is ignored. True when a file was chosen.
+    // number that menu did not have, is ignored. True when a file was chosen
+    // and its listeners did not refuse it.
     virtual bool menuItemChosen (int result);
+
+    // For a listener that cannot take the file just chosen or stepped to:
+    // the selection names relPath again and the label shows text, without
+    // notification. The item number stays where the choice or step put it,
+    // so that next and previous go on past the refused file. A choice refused
+    // while its listeners run counts as not reported: choosing it again
+    // reports it again.
+    void refuseChoice (const juce::String& relPath, const juce::String& text);
 
     juce::String getDirectoryPath() const { return directoryPath; }
     int getNumMenus() const noexcept { return (int) menus.size(); }
@@ -77,6 +95,10 @@ public:
     const juce::PopupMenu* getMenu (int index) const;
 
 protected:
+    // The end of the label's text that is no part of the name and is never
+    // cut off (the preset menu's changed marker); empty here.
+    virtual juce::String getMarker() const { return {}; }
+
     // Selection by path; returns whether the file was found in the tree.
     bool selectFilePath (const juce::String& relPath);
     // Selection by item number; returns whether the number was accepted.
@@ -103,6 +125,7 @@ private:
     // Files of the menu createPopupMenu returned last, by item number - 1.
     juce::StringArray shownFilePaths;
     bool menuShowing = false;
+    bool choiceRefused = false;
     // Swallows the rest of a double-click on a menu item, which would
     // otherwise reach the control beneath the item in the parent.
     DalvexClickGuard menuClickGuard;

@@ -6,6 +6,9 @@
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 
+#include <cstring>
+#include <unistd.h>
+
 namespace
 {
 void enableButton (juce::Button* button, bool enable)
@@ -29,6 +32,9 @@ DalvexPresetBrowser::DalvexPresetBrowser (const juce::String& name, const juce::
     overwriteComponent_ = std::make_unique<DalvexOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
     addChildComponent (overwriteComponent_.get());
     overwriteComponent_->needChangeParentModal (true);
+
+    if (auto* box = getFileNameBox())
+        box->setInputFilter (&nameLengthFilter, false);
 }
 
 DalvexPresetBrowser::~DalvexPresetBrowser()
@@ -47,6 +53,37 @@ void DalvexPresetBrowser::setMessageBox (DalvexAlertComponent* box) noexcept
 juce::String DalvexPresetBrowser::withPresetExtension (const juce::String& path)
 {
     return path.endsWith (presetExtension) ? path : path + presetExtension;
+}
+
+int DalvexPresetBrowser::maxNameBytes (const juce::File& folder)
+{
+    // The file system of the nearest folder that exists decides.
+    auto existing = folder;
+    while (! existing.isDirectory() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+
+    const auto longest = ::pathconf (existing.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    return (longest > 0 ? (int) longest : 255) - (int) std::strlen (presetExtension);
+}
+
+juce::String DalvexPresetBrowser::NameLengthFilter::filterNewText (juce::TextEditor& box, const juce::String& newInput)
+{
+    const auto folder = owner.fileBrowser != nullptr ? owner.fileBrowser->getRoot() : presetRoot();
+    const auto kept = box.getText().getNumBytesAsUTF8() - box.getHighlightedText().getNumBytesAsUTF8();
+    const auto limit = (size_t) juce::jmax (0, maxNameBytes (folder));
+    auto room = limit > kept ? limit - kept : 0;
+
+    // The longest start of the input that fits, in whole characters.
+    juce::String accepted;
+    for (auto c : newInput)
+    {
+        const auto bytes = juce::String::charToString (c).getNumBytesAsUTF8();
+        if (bytes > room)
+            break;
+        accepted += c;
+        room -= bytes;
+    }
+    return accepted;
 }
 
 juce::File DalvexPresetBrowser::chosenFile() const

@@ -36,6 +36,11 @@ public:
     // (letter case included).
     static juce::String withPresetExtension (const juce::String& path);
 
+    // The most UTF-8 bytes a preset name typed for folder may have: the
+    // longest file name of folder's file system less the preset extension.
+    // The file-name box takes no more.
+    static int maxNameBytes (const juce::File& folder);
+
 private:
     // The file the browser names, with the spaces around the typed name
     // dropped.
@@ -45,9 +50,19 @@ private:
     // The chosen path is the preset folder itself or lies inside it.
     bool chosenPathIsInside() const;
 
+    // Cuts what is typed or pasted into the file-name box to the bytes that
+    // are left of maxNameBytes for the shown folder.
+    struct NameLengthFilter final : juce::TextEditor::InputFilter
+    {
+        explicit NameLengthFilter (const DalvexPresetBrowser& browser) : owner (browser) {}
+        juce::String filterNewText (juce::TextEditor& box, const juce::String& newInput) override;
+        const DalvexPresetBrowser& owner;
+    };
+
     DalvexPresetMenu* presetMenu = nullptr;
     TavilonZD4819AudioProcessor* processor = nullptr;
     std::unique_ptr<DalvexOverwriteComponent2> overwriteComponent_;
+    NameLengthFilter nameLengthFilter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexPresetBrowser)
 };

@@ -7,8 +7,9 @@
 
 namespace
 {
-// Writes text beside target under a name the preset menu never lists (hidden,
-// ".tmp"), checks that every byte arrived, then renames it over target.
+// Writes text beside target under a short name the preset menu never lists
+// (hidden, ".tmp"; short, so that any target name the file system takes can
+// be saved), checks that every byte arrived, then renames it over target.
 // rename() replaces the target in one step: a failure at any point leaves
 // the old file as it was, and no reader ever sees a part of either.
 bool replaceFileContent (const juce::File& target, const juce::MemoryOutputStream& text)
@@ -17,7 +18,7 @@ bool replaceFileContent (const juce::File& target, const juce::MemoryOutputStrea
     if (! folder.createDirectory().wasOk() || target.isDirectory())
         return false;
 
-    const auto temp = folder.getNonexistentChildFile ("." + target.getFileName() + ".saving", ".tmp", false);
+    const auto temp = folder.getNonexistentChildFile (".saving", ".tmp", false);
     const juce::TemporaryFile removeTempOnExit (target, temp);
 
     {
@@ -70,6 +71,17 @@ bool DalvexPresetMenu::menuItemChosen (int result)
         return false;
     markedAsChanged = false;
     return true;
+}
+
+juce::String DalvexPresetMenu::getMarker() const
+{
+    return markedAsChanged && getText().endsWith ("*") ? "*" : "";
+}
+
+void DalvexPresetMenu::refusePreset (const juce::String& livePresetPath, const Shown& shown)
+{
+    refuseChoice (livePresetPath, shown.text);
+    markedAsChanged = shown.marked;
 }
 
 void DalvexPresetMenu::setPresetHasChanged()

@@ -42,6 +42,24 @@ public:
     void setMarkedAsChange (bool isMarked) noexcept { markedAsChanged = isMarked; }
     bool isMarkedAsChanged() const noexcept { return markedAsChanged; }
 
+    // What the label shows: the name with its marker, taken before a preset
+    // is tried (the listeners of a menu choice still see it).
+    struct Shown
+    {
+        juce::String text;
+        bool marked = false;
+    };
+    Shown getShown() const { return { getText(), markedAsChanged }; }
+
+    // A preset chosen or stepped to that could not be loaded: the label shows
+    // again what it showed, marker included, and the selection names the
+    // live preset; next and previous go on past the refused file.
+    void refusePreset (const juce::String& livePresetPath, const Shown& shown);
+
+protected:
+    // "*" while the label carries the changed marker.
+    juce::String getMarker() const override;
+
 private:
     struct PresetLocation
     {

@@ -15,6 +15,7 @@ DalvexSplashScreen::DalvexSplashScreen (const juce::String& name) : juce::Compon
 
     // Takes the keyboard focus itself when it opens, for Escape.
     setWantsKeyboardFocus (true);
+    DalvexClickGuard::watchKeysOf (*this);
     setVisible (false);
 }
 
@@ -55,7 +56,7 @@ void DalvexSplashScreen::paint (juce::Graphics& g)
 
 void DalvexSplashScreen::show()
 {
-    clickGuard.uncover();
+    clickGuard.opening();
     openedAt = juce::Time::getMillisecondCounter();
 
     // Opening a box that is already open keeps its one modal state.

@@ -41,6 +41,13 @@ juce::String newerVersionMessage (const juce::String& presetPath)
            TavilonZD4819AudioProcessorEditor::downloadPageAddress;
 }
 
+juce::String loadFailedMessage (int status, const juce::String& presetPath)
+{
+    return juce::String (status == presetOtherProduct ? TavilonZD4819AudioProcessorEditor::otherProductText
+                                                      : TavilonZD4819AudioProcessorEditor::loadFailedText)
+           + "\n\n\"" + presetPath + "\"";
+}
+
 juce::String missingManualMessage (const juce::File& manual)
 {
     return "User manual on: \"" + manual.getFullPathName() + "\" is not available.";
@@ -294,13 +301,15 @@ void TavilonZD4819AudioProcessorEditor::buttonClicked (juce::Button* button)
         proc.copyChannel(); // from the live channel, whatever the switch shows before its first refresh
     else if (button == presetDecButton_.get())
     {
+        const auto shown = presetMenu_->getShown();
         presetMenu_->previousResult();
-        loadSelectedPreset();
+        loadSelectedPreset (shown);
     }
     else if (button == presetIncButton_.get())
     {
+        const auto shown = presetMenu_->getShown();
         presetMenu_->nextResult();
-        loadSelectedPreset();
+        loadSelectedPreset (shown);
     }
     else if (button == fileButton_.get())
         showFileMenu();
@@ -315,8 +324,9 @@ void TavilonZD4819AudioProcessorEditor::buttonClicked (juce::Button* button)
 
 void TavilonZD4819AudioProcessorEditor::labelTextChanged (juce::Label* label)
 {
+    // The menu reports a choice while its label still shows the live preset.
     if (label == presetMenu_.get())
-        loadSelectedPreset();
+        loadSelectedPreset (presetMenu_->getShown());
 }
 
 void TavilonZD4819AudioProcessorEditor::switchAB()
@@ -339,20 +349,32 @@ void TavilonZD4819AudioProcessorEditor::setCopyButtonImageForChannel (bool chann
                                           : decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize));
 }
 
-void TavilonZD4819AudioProcessorEditor::loadSelectedPreset()
+void TavilonZD4819AudioProcessorEditor::loadSelectedPreset (const DalvexPresetMenu::Shown& shown)
 {
     auto& proc = tavilonProcessor();
 
-    proc.setLivePresetPath (presetMenu_->getSelectedFilePath());
-    const auto path = proc.getLivePresetPath();
+    const auto path = presetMenu_->getSelectedFilePath();
+    const int status = presetMenu_->readPreset (&proc, path);
 
-    if (presetMenu_->readPreset (&proc, path) == presetFromNewerVersion)
+    // A missing file, one that is no preset, or another product's preset:
+    // nothing was applied, so the live preset, its name and its marker stay.
+    if (status != presetLoaded && status != presetFromNewerVersion)
     {
-        alert_->setTitle (newerVersionMessage (path));
+        presetMenu_->refusePreset (proc.getLivePresetPath(), shown);
+        alert_->setTitle (loadFailedMessage (status, path));
+        alert_->show (alertOkOnly, iconAsterisk);
+        return;
+    }
+
+    proc.setLivePresetPath (path);
+
+    if (status == presetFromNewerVersion)
+    {
+        alert_->setTitle (newerVersionMessage (proc.getLivePresetPath()));
         alert_->show (alertOkOnly, iconAsterisk);
     }
 
-    // Whatever was read: the next tick refreshes the controls and the name.
+    // The next tick refreshes the controls and the name.
     proc.programChangedFlag.store (1, relaxed);
     proc.parametersChangedFlag.store (1, relaxed);
     proc.updateHostDisplay();
@@ -382,13 +404,14 @@ void TavilonZD4819AudioProcessorEditor::showFileMenu()
     juce::Component::SafePointer<TavilonZD4819AudioProcessorEditor> safeThis (this);
 
     fileMenuShowing = true;
+    fileMenuClickGuard.opening();
     const int result = createFileMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()));
 
     if (safeThis == nullptr)
         return;
 
     fileMenuShowing = false;
-    fileMenuClickGuard.cover (*this, getLocalBounds());
+    fileMenuClickGuard.coverAfterMenu (*this);
 
     fileMenuResult (result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DalvexClickGuard.h"
+#include "DalvexPresetMenu.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,6 @@ class DalvexAlertComponent;
 class DalvexKnob;
 class DalvexOverwriteComponent;
 class DalvexPresetBrowser;
-class DalvexPresetMenu;
 class DalvexSplashScreen;
 class DalvexTavilonKnob;
 class TavilonZD4819AudioProcessor;
@@ -50,6 +50,10 @@ public:
     static constexpr const char* websiteAddress = "https://www.dalvex.example";
     static constexpr const char* downloadPageAddress = "https://www.dalvex.example/downloads";
     static constexpr const char* versionText = "1.0.0 (64bit)";
+    // Said, with the file's path relative to the preset folder, when a
+    // preset chosen or stepped to cannot be loaded.
+    static constexpr const char* loadFailedText = "Couldn't load the preset!";
+    static constexpr const char* otherProductText = "This preset belongs to another product.";
     static constexpr int timerIntervalMs = 20;
 
     explicit TavilonZD4819AudioProcessorEditor (TavilonZD4819AudioProcessor* processor);
@@ -83,7 +87,10 @@ private:
     TavilonZD4819AudioProcessor& tavilonProcessor() const noexcept;
 
     void showFileMenu();
-    void loadSelectedPreset();
+    // Loads the preset the menu has selected. One that cannot be loaded is
+    // reported and changes nothing: the menu shows again what it showed
+    // (shown, taken before the choice or step).
+    void loadSelectedPreset (const DalvexPresetMenu::Shown& shown);
     void switchAB();
     void setCopyButtonImageForChannel (bool channelBLive);
     void restoreWindowSize();

@@ -123,16 +123,18 @@ protected:
         throw std::runtime_error ("missing child");
     }
 
-    // One mouse event at a point of the window (peer coordinates); the clock
-    // moves on as a user's would.
-    void mouseAt (juce::Point<int> at, bool down, int millisecondsLater)
+    // One mouse event at a point of a window (its peer's coordinates); the
+    // clock moves on as a user's would.
+    void mouseAt (juce::ComponentPeer& target, juce::Point<int> at, bool down, int millisecondsLater)
     {
         clock = juce::jmax (clock + millisecondsLater, juce::Time::currentTimeMillis());
         const auto mods = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
         juce::ModifierKeys::currentModifiers = mods;
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+        target.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
     }
+
+    void mouseAt (juce::Point<int> at, bool down, int millisecondsLater) { mouseAt (peer(), at, down, millisecondsLater); }
 
     // Clicks (times = 2: a double-click) at a point of the editor.
     void clickEditor (juce::Point<int> at, int times = 1)
@@ -146,6 +148,67 @@ protected:
             mouseAt (p, false, 40);
         }
     }
+
+    // Clicks a pop-up menu at a point of the screen: the item there is chosen
+    // and the menu closes.
+    void clickMenu (juce::Component& menu, juce::Point<int> onScreen)
+    {
+        auto* menuPeer = menu.getPeer();
+        ASSERT_NE (menuPeer, nullptr);
+        const auto at = menuPeer->globalToLocal (onScreen.toFloat()).roundToInt();
+        mouseAt (*menuPeer, at, false, 10);
+        mouseAt (*menuPeer, at, true, 60);
+        mouseAt (*menuPeer, at, false, 40);
+    }
+
+    // The centre of a menu's item on the screen (separators count as items).
+    static juce::Point<int> menuItemOnScreen (juce::Component& menu, int index)
+    {
+        auto* item = menu.getChildComponent (index);
+        return item != nullptr ? item->getScreenBounds().getCentre() : juce::Point<int>();
+    }
+
+    juce::Point<int> onScreen (juce::Point<int> inEditor) const { return editor->localPointToGlobal (inEditor); }
+    juce::Point<int> inEditor (juce::Point<int> onScreenPoint) const { return editor->getLocalPoint (nullptr, onScreenPoint); }
+
+    // Runs an action inside the nested loop of the next pop-up menu, once it
+    // has been on screen for longer than the 250 ms before which the
+    // framework takes no click on it.
+    struct MenuWatcher final : juce::Timer
+    {
+        std::function<void (juce::Component& menu)> action;
+        juce::uint32 shownSince = 0, deadline = 0;
+        int runs = 0;
+
+        void start (std::function<void (juce::Component&)> whenShown)
+        {
+            action = std::move (whenShown);
+            shownSince = 0;
+            runs = 0;
+            deadline = juce::Time::getMillisecondCounter() + 60000;
+            startTimer (10);
+        }
+
+        void timerCallback() override
+        {
+            auto* menu = juce::Component::getCurrentlyModalComponent();
+            const bool shown = menu != nullptr && menu->findParentComponentOfClass<juce::AudioProcessorEditor>() == nullptr && menu->isShowing();
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (shown && shownSince == 0)
+                shownSince = now;
+
+            if (now > deadline)
+                stopTimer();
+
+            if (! shown || now < shownSince + 300)
+                return;
+
+            stopTimer();
+            ++runs;
+            action (*menu);
+        }
+    } menuWatcher;
 
     void clickCloseButton()
     {
@@ -184,6 +247,13 @@ protected:
         browser.timerCallback();
     }
 
+    // Preset files in the preset folder that hold the live set.
+    void writeLivePresetAs (std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            ASSERT_TRUE (root.getChildFile (name).replaceWithText (processor->writePreset (true).toString())) << name;
+    }
+
     bool switchedOn() { return processor->getParameter (paramOnBypass) > 0.0f; }
     float reverbType() { return processor->getParameter (paramReverbType); }
 };
@@ -194,6 +264,11 @@ const juce::Point<int> cancelButton { 245, 411 };   // CANCEL (179, 386, 132, 51
 const juce::Point<int> footswitch { 265, 420 };
 const juce::Point<int> springLabel { 140, 283 };    // the fourth type label (113, 277, 54, 13)
 const juce::Point<int> stereoSwitch { 290, 73 };
+const juce::Point<int> abSwitch { 123, 46 };        // (105, 37, 37, 19), beneath the first item of either menu
+const juce::Point<int> fileButton { 34, 17 };
+const juce::Point<int> presetLabel { 163, 16 };
+const juce::Point<int> previousButton { 276, 17 };
+const juce::Point<int> nextButton { 305, 17 };
 } // namespace
 
 TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
@@ -226,7 +301,7 @@ TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
         const bool stereo = child<juce::Button> ("stereoOnButton_").getToggleState();
 
         clickEditor (c.at, 2);
-        // A further single click elsewhere within the interval is swallowed too.
+        // A single click elsewhere within the interval reaches its target.
         clickEditor (stereoSwitch);
         pumpFor (50);
 
@@ -234,7 +309,7 @@ TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
         EXPECT_EQ (switchedOn(), wasOn);
         EXPECT_EQ (child<juce::Button> ("bypassButton_").getToggleState(), wasOn);
         EXPECT_EQ (reverbType(), type);
-        EXPECT_EQ (child<juce::Button> ("stereoOnButton_").getToggleState(), stereo);
+        EXPECT_NE (child<juce::Button> ("stereoOnButton_").getToggleState(), stereo);
         if (c.closesBySave)
         {
             EXPECT_TRUE (root.getChildFile ("Kept.tzdp").existsAsFile());
@@ -249,40 +324,146 @@ TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
     EXPECT_NE (switchedOn(), wasOn);
 }
 
-TEST_F (WindowInUse, ClickRightAfterTheFileMenuClosesIsSwallowed)
+TEST_F (WindowInUse, SecondClickOfADoubleClickOnAMenuItemIsSwallowedAndNothingElse)
 {
-    // The FILE menu lies over the A/B switch: the second click of a
-    // double-click on a menu item would land on it.
-    bool closed = false;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    std::function<void()> closeMenu = [&]
-    {
-        auto* menu = juce::Component::getCurrentlyModalComponent();
+    writeLivePresetAs ({ "A.tzdp", "B.tzdp", "C.tzdp" });
 
-        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
-        {
-            if (juce::Time::getMillisecondCounter() < deadline)
-                juce::MessageManager::callAsync (closeMenu);
-            return;
-        }
-
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        closed = true;
-    };
-    juce::MessageManager::callAsync (closeMenu);
     bringToFront();
-    editor->buttonClicked (&child<juce::Button> ("fileButton_"));
-    ASSERT_TRUE (closed);
-
-    const juce::Point<int> abSwitch { 123, 46 };
     auto& ab = child<juce::Button> ("abButton_");
     const bool before = ab.getToggleState();
+
+    // The preset menu opens on a press on its label; the first item lies
+    // over the A/B switch and is double-clicked there.
+    menuWatcher.start ([this] (juce::Component& menu)
+    {
+        ASSERT_TRUE (menu.getScreenBounds().contains (onScreen (abSwitch)));
+        clickMenu (menu, onScreen (abSwitch));
+    });
+    clickEditor (presetLabel);
+    ASSERT_EQ (menuWatcher.runs, 1);
+    EXPECT_EQ (processor->getLivePresetPath(), "A.tzdp");
     clickEditor (abSwitch);
     EXPECT_EQ (ab.getToggleState(), before);
 
+    // The FILE menu's first item, Save Preset, lies there too; with no
+    // preset file of the live preset it opens the save browser, which takes
+    // the second click.
+    waitPastDoubleClick();
+    processor->setLivePresetPath ("Missing.tzdp");
+    menuWatcher.start ([this] (juce::Component& menu) { clickMenu (menu, onScreen (abSwitch)); });
+    clickEditor (fileButton);
+    ASSERT_EQ (menuWatcher.runs, 1);
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+    ASSERT_TRUE (browser.isVisible());
+    clickEditor (abSwitch);
+    EXPECT_EQ (ab.getToggleState(), before);
+    typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }, 3000));
+
+    // Once the interval has passed, the switch takes clicks there again.
     waitPastDoubleClick();
     clickEditor (abSwitch);
     EXPECT_NE (ab.getToggleState(), before);
+}
+
+TEST_F (WindowInUse, QuickSingleClicksAfterAMenuClosesReachTheirTargets)
+{
+    writeLivePresetAs ({ "A.tzdp", "B.tzdp", "C.tzdp" });
+
+    bringToFront();
+
+    // A preset chosen from the menu, then at once the arrows and the label.
+    auto chooseFirstPreset = [this]
+    {
+        waitPastDoubleClick();
+        menuWatcher.start ([this] (juce::Component& menu) { clickMenu (menu, menuItemOnScreen (menu, 0)); });
+        clickEditor (presetLabel);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        ASSERT_EQ (processor->getLivePresetPath(), "A.tzdp");
+    };
+
+    chooseFirstPreset();
+    clickEditor (nextButton);
+    EXPECT_EQ (processor->getLivePresetPath(), "B.tzdp");
+
+    chooseFirstPreset();
+    clickEditor (previousButton);
+    EXPECT_EQ (processor->getLivePresetPath(), "C.tzdp");
+
+    chooseFirstPreset();
+    menuWatcher.start ([this] (juce::Component& menu) { clickMenu (menu, menuItemOnScreen (menu, 1)); });
+    clickEditor (presetLabel);
+    EXPECT_EQ (menuWatcher.runs, 1) << "the menu did not open";
+    EXPECT_EQ (processor->getLivePresetPath(), "B.tzdp");
+
+    // The FILE menu closed by Escape: the switch beneath it takes a click at once.
+    waitPastDoubleClick();
+    auto& ab = child<juce::Button> ("abButton_");
+    const bool before = ab.getToggleState();
+    menuWatcher.start ([] (juce::Component& menu) { menu.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
+    clickEditor (fileButton);
+    ASSERT_EQ (menuWatcher.runs, 1);
+    clickEditor (abSwitch);
+    EXPECT_NE (ab.getToggleState(), before);
+}
+
+TEST_F (WindowInUse, QuickClickOnADialogOpenedFromTheFileMenuReachesIt)
+{
+    bringToFront();
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::Component& menu)> choose;   // Save Preset As...
+    };
+
+    const Case cases[] {
+        { "chosen with the keyboard", [] (juce::Component& menu)
+          {
+              for (auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
+                  menu.keyPressed (juce::KeyPress (key));
+          } },
+        { "chosen with the mouse", [this] (juce::Component& menu) { clickMenu (menu, menuItemOnScreen (menu, 1)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        menuWatcher.start (c.choose);
+        clickEditor (fileButton);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        ASSERT_TRUE (browser.isVisible());
+
+        // CANCEL at once: it closes the browser.
+        clickEditor (cancelButton);
+        EXPECT_FALSE (browser.isVisible());
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+}
+
+TEST_F (WindowInUse, GuardNeverLiesOverADialogThatOpensAfterIt)
+{
+    // FILE "Save Preset" asks before overwriting the live preset; the save
+    // then fails (a folder has taken the file's place), and the message box
+    // opens with its OK where the second click of a double-click on the
+    // question's OK lands. That click answers the message box.
+    writeLivePresetAs ({ "Live.tzdp" });
+    const auto live = root.getChildFile ("Live.tzdp");
+    processor->setLivePresetPath ("Live.tzdp");
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePreset);
+    auto& question = child<juce::Component> ("overwritePresetComponent_");
+    auto& alert = child<juce::Component> ("alert_");
+    ASSERT_TRUE (question.isVisible());
+    ASSERT_TRUE (live.deleteFile() && live.createDirectory().wasOk());
+
+    const juce::Point<int> bothOks { 120, 330 };   // OK of the question (16, 307, 132, 51) and of the message (97, 307, 132, 51)
+    clickEditor (bothOks);
+    ASSERT_TRUE (alert.isVisible());
+    clickEditor (bothOks);
+    EXPECT_FALSE (alert.isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 TEST_F (WindowInUse, TypingGoesIntoTheFileNameAndReturnAndEscapeAnswer)

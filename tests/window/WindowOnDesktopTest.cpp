@@ -71,7 +71,7 @@ protected:
         ASSERT_NE (dynamic_cast<TavilonZD4819AudioProcessorEditor*> (editor.get()), nullptr);
 
         editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (0);
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
         ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
     }

@@ -4,17 +4,66 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 namespace
 {
 // The default Xlib handler ends the process on any protocol error. JUCE 7's
 // X11 code can provoke a harmless BadAtom under Xvfb, so errors are ignored;
 // the tests check what reaches the screen instead.
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+// Whether a window manager has taken over the screen: it names its check
+// window on the root window (_NET_SUPPORTING_WM_CHECK).
+bool windowManagerRuns()
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                           &count, &remaining, &data)
+                           == Success
+                       && count == 1;
+
+    if (data != nullptr)
+        XFree (data);
+
+    XCloseDisplay (display);
+    return found;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     XSetErrorHandler (ignoreXError);
+
+    // Started beside the tests (with-window-manager.sh): its windows and focus
+    // handling are in place before the first window opens.
+    if (std::getenv ("TAVILON_WINDOW_MANAGER") != nullptr)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+        while (! windowManagerRuns())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                fprintf (stderr, "No window manager took over the display\n");
+                return 1;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+    }
 
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -5,6 +5,7 @@
 #include "DalvexDialogImages.h"
 #include "DalvexMessageLabel.h"
 #include "DalvexSplashScreen.h"
+#include "PaintedInk.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "TavilonZD4819BinImg.h"
 
@@ -405,6 +406,89 @@ TEST_F (AlertInParent, LongMessagesWrapBetweenWordsAndNoLineIsSqueezed)
             const float expected = font.getStringWidthFloat (inked[i]);
             EXPECT_NEAR ((float) extents[(size_t) i].getLength(), expected, 3.0f) << inked[i];
             EXPECT_NEAR ((float) (extents[(size_t) i].getStart() + extents[(size_t) i].getEnd()) / 2.0f, label().getWidth() / 2.0f, 3.0f) << inked[i];
+        }
+    }
+}
+
+TEST_F (AlertInParent, EveryMessageStaysInsideTheDarkPanelWrappedThenShrunkThenElided)
+{
+    // The longest preset name the save browser takes (250 bytes) inside a
+    // folder of the same length, in narrow, wide and spaced letters.
+    const auto name = [] (const char* letters) { return juce::String::repeatedString (letters, 250 / (int) strlen (letters)); };
+    const auto path = [&] (const char* letters) { return name (letters) + "/" + name (letters) + ".tzdp"; };
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+
+    struct Case
+    {
+        juce::String message;
+        juce::String path;   // the quoted path, which alone may be elided
+        enum { whole, shrunk, elided } fitted;
+    };
+
+    const Case cases[] {
+        { "Couldn't load the preset!\n\n\"Halls/Big.tzdp\"", "Halls/Big.tzdp", Case::whole },
+        { "Are you sure you want to overwrite this preset?\n\n\"" + name ("a") + ".tzdp\"", name ("a") + ".tzdp", Case::shrunk },
+        { "Are you sure you want to overwrite this preset?\n\n\"" + path ("il") + "\"", path ("il"), Case::shrunk },
+        { "Couldn't save the preset!\n\n\"" + path ("W") + "\"", path ("W"), Case::elided },
+        { "This preset belongs to another product.\n\n\"" + path ("Big Hall ") + "\"", path ("Big Hall "), Case::shrunk },
+        { "\"" + path ("m") + "\"\nwas made using a newer version of Tavilon ZD4819.\n"
+          "To use this preset correctly, please install the newest version from: https://www.dalvex.example/downloads",
+          path ("m"), Case::elided },
+        { "User manual on: \"/home/" + name ("W") + "/Music/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\" is not available.",
+          "/home/" + name ("W") + "/Music/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf", Case::shrunk },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message.substring (0, 80));
+
+        for (int buttons : { 1, 2 })
+        {
+            alert.setTitle (c.message);
+            alert.show (buttons, 1);
+
+            auto& text = dynamic_cast<DalvexMessageLabel&> (label());
+            EXPECT_EQ (label().getBounds(), juce::Rectangle<int> (32, 136, 260, 182));
+            const auto ink = paintedInkBounds (label());
+            ASSERT_FALSE (ink.isEmpty());
+            EXPECT_TRUE (DalvexAlertComponent::messagePanel().reduced (2).contains (ink)) << ink.toString();
+            EXPECT_LT (ink.getBottom(), ok().getY());
+
+            const auto layout = text.getLayout();
+            const auto labelFont = label().getLookAndFeel().getLabelFont (label());
+            const float width = (float) label().getBorderSize().subtractedFrom (label().getLocalBounds()).getWidth();
+
+            for (const auto& line : layout.lines)
+                EXPECT_LE (layout.font.getStringWidthFloat (line), width) << line;
+
+            // Shrunk only when the lines did not fit at the label's font,
+            // never below the smallest size; elided only at that size.
+            if (c.fitted == Case::whole)
+                EXPECT_EQ (layout.font.getHeight(), labelFont.getHeight());
+            else
+                EXPECT_LT (layout.font.getHeight(), labelFont.getHeight());
+            EXPECT_GE (layout.font.getHeight(), DalvexMessageLabel::minimumFontHeight);
+
+            // The drawn lines are the message, with the middle of the path
+            // given way to an ellipsis when nothing else helped: the start
+            // and the end of the path are kept.
+            const auto drawn = layout.lines.joinIntoString ("").removeCharacters (" ");
+            const auto whole = juce::StringArray::fromLines (c.message).joinIntoString ("").removeCharacters (" ");
+            const auto before = c.message.upToFirstOccurrenceOf (c.path, false, false).removeCharacters (" \n");
+            const auto after = c.message.fromFirstOccurrenceOf (c.path, false, false).removeCharacters (" \n");
+            const auto bare = c.path.removeCharacters (" ");
+
+            if (c.fitted == Case::elided)
+            {
+                EXPECT_EQ (layout.font.getHeight(), DalvexMessageLabel::minimumFontHeight);
+                ASSERT_TRUE (drawn.contains (ellipsis)) << drawn;
+                EXPECT_TRUE (drawn.startsWith (before + bare.substring (0, 3))) << drawn;
+                EXPECT_TRUE (drawn.endsWith (bare.getLastCharacters (3) + after)) << drawn;
+            }
+            else
+            {
+                EXPECT_EQ (drawn, whole);
+            }
         }
     }
 }

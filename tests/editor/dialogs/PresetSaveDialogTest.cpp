@@ -4,6 +4,7 @@
 #include "DalvexOverwriteComponent.h"
 #include "DalvexPresetBrowser.h"
 #include "DalvexPresetMenu.h"
+#include "PaintedInk.h"
 #include "PluginProcessor.h"
 
 using namespace dialogtest;
@@ -327,6 +328,67 @@ TEST_F (PresetSaveDialogTest, FailedSaveIsReportedAndNotShownAsSaved)
     click (button (*alert, "OK"));
     EXPECT_EQ (frontModal(), browser.get());
     EXPECT_EQ (files().getSelectedFile (0), root.getChildFile ("afile/x"));
+}
+
+TEST_F (PresetSaveDialogTest, NameBoxTakesWhatCanBeSavedAndTheLongestNameSavesAndReadsInItsMessages)
+{
+    // A folder whose name is as long as the longest preset name.
+    const int limit = DalvexPresetBrowser::maxNameBytes (root);
+    ASSERT_GE (limit, 240);
+    const auto longest = juce::String::repeatedString ("n", limit);
+    const auto folder = root.getChildFile (juce::String::repeatedString ("f", limit));
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    choose (folder, {});
+    deliverPostedMessages();
+    auto& box = *browser->getFileNameBox();
+
+    // Typed or pasted beyond the limit: cut there, in whole characters; a
+    // selection typed over makes room.
+    const auto euro = juce::String::fromUTF8 ("\xe2\x82\xac");
+    struct Typing
+    {
+        juce::String typed;
+        juce::String kept;
+    };
+    for (const auto& t : { Typing { longest + "xyz", longest }, Typing { juce::String::repeatedString (euro, 100), juce::String::repeatedString (euro, limit / 3) },
+                           Typing { longest, longest } })
+    {
+        box.setHighlightedRegion ({ 0, box.getTotalNumChars() });
+        box.insertTextAtCaret (t.typed.substring (0, 10));
+        box.insertTextAtCaret (t.typed.substring (10));
+        EXPECT_EQ (box.getText(), t.kept);
+        box.insertTextAtCaret (euro);
+        EXPECT_EQ (box.getText(), t.kept);
+    }
+
+    // The longest name saves inside that folder.
+    deliverPostedMessages();
+    browser->timerCallback();
+    click (button (*browser, "OK"));
+    const auto file = folder.getChildFile (longest + ".tzdp");
+    EXPECT_TRUE (holdsLivePreset (file));
+    EXPECT_FALSE (alert->isVisible());
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_EQ (processor.getLivePresetPath(), folder.getFileName() + "/" + longest + ".tzdp");
+
+    // Its overwrite question and a failure to save it keep their text inside
+    // the message panel, above the buttons.
+    saveAs (folder, longest);
+    ASSERT_TRUE (question->isVisible());
+    overwrite->reportSaveFailure (file);
+    ASSERT_TRUE (alert->isVisible());
+
+    for (auto* box : { (DalvexAlertComponent*) question, alert.get() })
+    {
+        SCOPED_TRACE (box->getName());
+        auto* label = findChild<juce::Label> (*box, "titleText_");
+        ASSERT_NE (label, nullptr);
+        EXPECT_TRUE (messageOf (*box).contains (folder.getFileName() + "/" + longest + ".tzdp"));
+        const auto ink = paintedInkBounds (*label);
+        EXPECT_TRUE (DalvexAlertComponent::messagePanel().contains (ink)) << ink.toString();
+        EXPECT_LT (ink.getBottom(), button (*box, "OK").getY());
+    }
 }
 
 TEST_F (PresetSaveDialogTest, SavePresetAsksAboutTheLivePresetOnlyInsideThePresetFolder)

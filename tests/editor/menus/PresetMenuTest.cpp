@@ -1,5 +1,6 @@
 #include "MenuTestSupport.h"
 
+#include "DalvexPresetBrowser.h"
 #include "DalvexPresetMenu.h"
 #include "PluginProcessor.h"
 
@@ -161,6 +162,76 @@ TEST_F (PresetMenuTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialPreset)
     // A folder that cannot be made (a file is in the way).
     EXPECT_FALSE (menu->writePreset (&processor, "Init.tzdp/x.tzdp"));
     EXPECT_EQ (filesOnDisk(), "Init.tzdp");
+}
+
+TEST_F (PresetMenuTest, EveryNameTheSaveBrowserTakesIsSaved)
+{
+    // The longest name the save browser's name box takes, in one- and
+    // two-byte letters, also inside a folder of the same length; written new
+    // and over itself. The file that replaces the target is written beside
+    // it under a short name, so it fits wherever the target does.
+    const int limit = DalvexPresetBrowser::maxNameBytes (root);
+    ASSERT_GE (limit, 240);
+    const auto longest = juce::String::repeatedString ("a", limit);
+    const auto twoByte = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xbc"), limit / 2);
+    ASSERT_LE ((int) twoByte.getNumBytesAsUTF8(), limit);
+
+    for (const auto& name : { juce::String::repeatedString ("a", 240), longest, twoByte, longest + "/" + longest })
+    {
+        SCOPED_TRACE (name.length());
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            ASSERT_TRUE (menu->writePreset (&processor, name + ".tzdp"));
+            EXPECT_EQ (processor.readPreset (parsePresetFile (root.getChildFile (name + ".tzdp")), true), presetLoaded);
+            EXPECT_EQ (menu->getSelectedFilePath(), name + ".tzdp");
+            EXPECT_EQ (menu->getText(), name.fromLastOccurrenceOf ("/", false, false));
+            EXPECT_FALSE (menu->isMarkedAsChanged());
+        }
+    }
+
+    // One byte more does not fit the file system: nothing is left behind.
+    EXPECT_FALSE (menu->writePreset (&processor, longest + "b.tzdp"));
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*").size(), 4);
+}
+
+TEST_F (PresetMenuTest, LabelElidesALongNameButNeverTheMarker)
+{
+    const juce::String longName ("A very long preset name that never fits the label of the window");
+    addFile (longName + ".tzdp");
+    addFile ("Short.tzdp");
+    menu->setBounds (67, 3, 192, 26);   // as the window places it
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+
+    // What is drawn fits the label at the framework's narrowest squeeze.
+    auto fitsLabel = [this] (const juce::String& shown)
+    {
+        const auto font = menu->getLookAndFeel().getLabelFont (*menu);
+        const auto width = (float) menu->getLookAndFeel().getLabelBorderSize (*menu).subtractedFrom (menu->getLocalBounds()).getWidth();
+        return font.getStringWidthFloat (shown) * juce::Font::getDefaultMinimumHorizontalScaleFactor() <= width;
+    };
+
+    menu->setSelectedFilePath (longName + ".tzdp");
+    auto shown = menu->getShownText();
+    EXPECT_TRUE (shown.endsWith (ellipsis)) << shown;
+    EXPECT_TRUE (longName.startsWith (shown.dropLastCharacters (1))) << shown;
+    EXPECT_GE (shown.length(), 20);
+    EXPECT_TRUE (fitsLabel (shown));
+
+    menu->setPresetHasChanged();
+    ASSERT_EQ (menu->getText(), longName + "*");
+    shown = menu->getShownText();
+    EXPECT_TRUE (shown.endsWith (ellipsis + "*")) << shown;
+    EXPECT_TRUE (longName.startsWith (shown.dropLastCharacters (2))) << shown;
+    EXPECT_TRUE (fitsLabel (shown));
+
+    // A file that is gone shows its name marked, elided the same way.
+    menu->setSelectedFilePath ("Gone/" + longName + " too.tzdp");
+    EXPECT_TRUE (menu->getShownText().endsWith (ellipsis + "*")) << menu->getShownText();
+
+    // A name that fits is drawn whole, marker and all.
+    menu->setSelectedFilePath ("Short.tzdp");
+    menu->setPresetHasChanged();
+    EXPECT_EQ (menu->getShownText(), "Short*");
 }
 
 TEST_F (PresetMenuTest, MarkerIsAddedOnceAndClearedBySelection)

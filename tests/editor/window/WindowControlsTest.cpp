@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 using namespace windowtest;
 
 namespace
@@ -31,6 +33,37 @@ std::vector<std::pair<int, float>> allOf (const Values& v)
 }
 
 using WindowControls = WindowTest;
+
+// Chooses the file named fileName from the preset menu as shown by popup (by
+// default, as a press shows it now).
+void choose (DalvexPresetMenu& menu, const juce::String& fileName, const juce::PopupMenu& popup)
+{
+    std::function<int (const juce::PopupMenu&)> find = [&] (const juce::PopupMenu& m)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+            {
+                if (const int id = find (*item.subMenu))
+                    return id;
+            }
+            else if (item.text == fileName)
+            {
+                return item.itemID;
+            }
+        }
+        return 0;
+    };
+    const int id = find (popup);
+    ASSERT_NE (id, 0) << fileName;
+    menu.menuItemChosen (id);
+}
+
+void choose (DalvexPresetMenu& menu, const juce::String& fileName)
+{
+    choose (menu, fileName, menu.createPopupMenu());
+}
 } // namespace
 
 TEST_F (WindowControls, KnobDragsAndDoubleClicksReachTheirParameter)
@@ -248,66 +281,165 @@ TEST_F (WindowControls, PreviousAndNextLoadPresetsAndWrapAround)
 
 TEST_F (WindowControls, MenuChoiceLoadsAndReportsANewerVersion)
 {
-    const Values other{0.0f, 1.0f, 1.0f, 0.9f, 0.9f, 0.9f, 0.9f};
     const Values newer{1.0f, 0.75f, 0.0f, 0.4f, 0.4f, 0.4f, 0.4f};
-    writePreset ("Foreign.tzdp", other, "com.example.Other");
     writePreset ("Later/Newer.tzdp", newer, productIdentifier, "1.5");
 
     openWindow();
     ticks (3);
 
-    auto& menu = child<DalvexPresetMenu> ("presetMenu_");
     auto& alert = child<DalvexAlertComponent> ("alert_");
 
-    auto choose = [&menu] (const juce::String& fileName)
-    {
-        const auto popup = menu.createPopupMenu();
-        std::function<int (const juce::PopupMenu&)> find = [&] (const juce::PopupMenu& m)
-        {
-            for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
-            {
-                const auto& item = it.getItem();
-                if (item.subMenu != nullptr)
-                {
-                    if (const int id = find (*item.subMenu))
-                        return id;
-                }
-                else if (item.text == fileName)
-                {
-                    return item.itemID;
-                }
-            }
-            return 0;
-        };
-        const int id = find (popup);
-        ASSERT_NE (id, 0) << fileName;
-        menu.menuItemChosen (id);
-    };
-
-    // Another product's preset: nothing applied and no message, but the name follows.
-    choose ("Foreign.tzdp");
-    EXPECT_EQ (processor->getLivePresetPath(), "Foreign.tzdp");
-    EXPECT_EQ (liveValues(), defaults);
-    EXPECT_FALSE (alert.isVisible());
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
-    tick();
-    EXPECT_EQ (presetName(), "Foreign*");
-
     // A newer version's preset: applied, then reported.
-    choose ("Newer.tzdp");
+    choose (child<DalvexPresetMenu> ("presetMenu_"), "Newer.tzdp");
     EXPECT_EQ (processor->getLivePresetPath(), "Later/Newer.tzdp");
     EXPECT_EQ (liveValues(), asRead (newer));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
     ASSERT_TRUE (alert.isVisible());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert);
     EXPECT_EQ (messageOf (alert), "\"Later/Newer.tzdp\"\nwas made using a newer version of Tavilon ZD4819.\n"
                                   "To use this preset correctly, please install the newest version from: "
                                   "https://www.dalvex.example/downloads");
-    for (auto* c : alert.getChildren())
+    EXPECT_FALSE (child<juce::Component> ("alert_").getChildComponent (2)->isVisible());   // CANCEL
+    tick();
+    EXPECT_EQ (presetName(), "Newer");
+}
+
+TEST_F (WindowControls, PresetThatCannotBeLoadedIsReportedAndChangesNothing)
+{
+    const Values live{0.0f, 0.25f, 1.0f, 0.3f, 0.3f, 0.3f, 0.3f};
+    writePreset ("Live.tzdp", live);
+    processor->setLivePresetPath ("Live.tzdp");
+    processor->readPreset (parsePresetFile (root.getChildFile ("Live.tzdp")), true);
+
+    const Values other{1.0f, 1.0f, 0.0f, 0.9f, 0.9f, 0.9f, 0.9f};
+    writePreset ("Foreign.tzdp", other, "com.example.Other");
+    const unsigned char noise[] { 0x8f, 0x03, 0xfe, 0x00, 0x3c, 0x7f, 0x01, 0xff, 0x3e };
+    ASSERT_TRUE (root.getChildFile ("Noise.tzdp").replaceWithData (noise, sizeof (noise)));
+    ASSERT_TRUE (root.getChildFile ("Empty.tzdp").create().wasOk());
+    ASSERT_TRUE (makeFile (root.getChildFile ("Cut.tzdp"), root.getChildFile ("Live.tzdp").loadFileAsString().substring (0, 150)));
+    ASSERT_TRUE (makeFile (root.getChildFile ("Notes/Plain.tzdp"), "<?xml version=\"1.0\"?>\n<notes><note>hello</note></notes>\n"));
+    ASSERT_EQ (::mkfifo (root.getChildFile ("Pipe.tzdp").getFullPathName().toRawUTF8(), 0600), 0);
+    writePreset ("Gone.tzdp", live);
+
+    openWindow();
+    ticks (3);
+    const auto values = liveValues();
+    auto& menu = child<DalvexPresetMenu> ("presetMenu_");
+    auto& alert = child<DalvexAlertComponent> ("alert_");
+
+    struct Case
     {
-        if (c->getName() == "CANCEL")
+        const char* file;
+        juce::String message;
+    };
+
+    const Case cases[]{
+        {"Noise.tzdp", "Couldn't load the preset!\n\n\"Noise.tzdp\""},
+        {"Empty.tzdp", "Couldn't load the preset!\n\n\"Empty.tzdp\""},
+        {"Cut.tzdp", "Couldn't load the preset!\n\n\"Cut.tzdp\""},
+        {"Plain.tzdp", "Couldn't load the preset!\n\n\"Notes/Plain.tzdp\""},
+        {"Pipe.tzdp", "Couldn't load the preset!\n\n\"Pipe.tzdp\""},
+        {"Foreign.tzdp", "This preset belongs to another product.\n\n\"Foreign.tzdp\""},
+        {"Gone.tzdp", "Couldn't load the preset!\n\n\"Gone.tzdp\""},   // deleted after the menu was built
+    };
+
+    for (const bool marked : {false, true})
+    {
+        // The label as the user sees it: "Live", or "Live*" after a change
+        // made in the window and undone (the values equal the file's again).
+        if (marked)
         {
-            EXPECT_FALSE (c->isVisible());
+            menu.setPresetHasChanged();
         }
+        ASSERT_EQ (presetName(), marked ? "Live*" : "Live");
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.file) + (marked ? " marked" : ""));
+            host.clear();
+            const auto popup = menu.createPopupMenu();
+            if (juce::String (c.file) == "Gone.tzdp")
+            {
+                ASSERT_TRUE (root.getChildFile ("Gone.tzdp").deleteFile());
+            }
+
+            // Chosen twice: each choice is reported again.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                choose (menu, c.file, popup);
+
+                ASSERT_TRUE (alert.isVisible());
+                EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert);
+                EXPECT_EQ (messageOf (alert), c.message);
+                EXPECT_FALSE (alert.getChildComponent (2)->isVisible());   // CANCEL: OK alone
+                EXPECT_EQ (processor->getLivePresetPath(), "Live.tzdp");
+                EXPECT_EQ (liveValues(), values);
+                EXPECT_EQ (presetName(), marked ? "Live*" : "Live");
+                EXPECT_EQ (menu.isMarkedAsChanged(), marked);
+                EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+                EXPECT_TRUE (host.changes.empty());
+                EXPECT_EQ (host.displayUpdates, 0);
+
+                alert.hide();
+                ticks (3);
+                EXPECT_EQ (presetName(), marked ? "Live*" : "Live");
+            }
+
+            if (juce::String (c.file) == "Gone.tzdp")
+            {
+                writePreset ("Gone.tzdp", live);
+            }
+        }
+    }
+
+    // The window opened again (a restart) still names the live preset.
+    editor = nullptr;
+    openWindow();
+    ticks (3);
+    EXPECT_EQ (presetName(), "Live");
+}
+
+TEST_F (WindowControls, StepsOntoAPresetThatCannotBeLoadedAreReportedOnceAndPassed)
+{
+    const Values a{1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f};
+    const Values c{0.0f, 0.5f, 1.0f, 0.3f, 0.3f, 0.3f, 0.3f};
+    writePreset ("A.tzdp", a);
+    writePreset ("B.tzdp", a, "com.example.Other");
+    writePreset ("C.tzdp", c);
+    processor->setLivePresetPath ("A.tzdp");
+    processor->readPreset (parsePresetFile (root.getChildFile ("A.tzdp")), true);
+
+    openWindow();
+    ticks (3);
+    ASSERT_EQ (presetName(), "A");
+    auto& alert = child<DalvexAlertComponent> ("alert_");
+
+    struct Step
+    {
+        const char* button;
+        const char* live;   // the live preset afterwards
+        bool reported;      // the step reached B
+    };
+
+    for (const auto& step : {Step{"presetIncButton_", "A", true}, Step{"presetIncButton_", "C", false},
+                             Step{"presetDecButton_", "C", true}, Step{"presetDecButton_", "A", false}})
+    {
+        SCOPED_TRACE (juce::String (step.button) + " to " + step.live);
+        host.clear();
+        click (child<juce::Button> (step.button));
+
+        EXPECT_EQ (alert.isVisible(), step.reported);
+        if (step.reported)
+        {
+            EXPECT_EQ (messageOf (alert), "This preset belongs to another product.\n\n\"B.tzdp\"");
+            EXPECT_TRUE (host.changes.empty());
+            alert.hide();
+        }
+        EXPECT_EQ (processor->getLivePresetPath(), juce::String (step.live) + ".tzdp");
+        EXPECT_EQ (presetName(), step.live);
+        ticks (3);
+        EXPECT_EQ (presetName(), step.live);
+        EXPECT_EQ (liveValues(), asRead (juce::String (step.live) == "A" ? a : c));
     }
 }
 

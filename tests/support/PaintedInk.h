@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Where a component draws: it is painted on its own into a transparent
+// image, and the bounding box of the pixels it covers is returned in its
+// parent's coordinates (empty when it draws nothing).
+inline juce::Rectangle<int> paintedInkBounds (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    {
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, false);
+    }
+
+    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    if (right < 0)
+        return {};
+
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1) + component.getPosition();
+}
