@@ -47,11 +47,18 @@ enum ModelFadeState
 //   void calcTone();                    // work for calcParameter(tone); may be empty
 // and calls constructModel() at the end of its constructor, once its blocks
 // exist, because virtual calls from this base's constructor would not reach it.
+// Its resetBuffer() sets tailCleared. Its stereo processReverb runs the routing
+// of wideStereoSeen; a model that keeps its tail across a change of stereo
+// mode declares
+//   static constexpr bool restartsOnStereoChange = false;
 template <class Derived>
 class ReverbModel : public ModuleModel
 {
 public:
     static constexpr const char* arrangementMessage = "ModuleViewController arrangeModelInputsOutputs";
+
+    // A change of stereo mode clears the reverb (all but the spring).
+    static constexpr bool restartsOnStereoChange = true;
 
     ~ReverbModel() override
     {
@@ -99,7 +106,10 @@ public:
         }
         else if (index == layout.wet)
         {
-            wetVolume.setValue (2.0f * value);
+            // While the wet signal fades out for a stereo-mode change, the
+            // level waits in the array until the new mode's wet ramps in.
+            if (! stereoFadingOut)
+                wetVolume.setValue (2.0f * value);
         }
     }
 
@@ -112,7 +122,7 @@ public:
             triggerFade();
         else if (index == layout.dry)
             dryVolume.calc();
-        else if (index == layout.wet)
+        else if (index == layout.wet && ! stereoFadingOut)
             wetVolume.calc();
         else if (index == layout.tone)
             derived().calcTone();
@@ -219,9 +229,17 @@ protected:
     }
 
     // Start of forceCalcParams(): the fade follows modelOn without a fade, and
-    // the fade length follows the sample rate.
+    // the fade length follows the sample rate. A stereo-mode change still
+    // fading its wet signal out is complete: the recalculation follows a clear
+    // of the buffers and sets the levels anew.
     void forceFadeFromModelOn()
     {
+        if (stereoFadingOut)
+        {
+            stereoFadingOut = false;
+            wideStereoSeen = wideStereo;
+        }
+
         modelWasOn = modelOn;
         fadeState = modelOn ? fadeOn : fadeOff;
         fadeWetGain = modelOn ? 1.0f : 0.0f;
@@ -256,17 +274,6 @@ protected:
         {
             fadeState = (! modelWasOn && modelOn) ? fadeIn : fadeOut;
             modelWasOn = modelOn;
-        }
-    }
-
-    // Called at the top of the stereo processReverb: a change of stereo mode
-    // restarts the reverb from silence.
-    void checkStereoModeChange()
-    {
-        if (wideStereo != wideStereoSeen)
-        {
-            wideStereoSeen = wideStereo;
-            resetBuffer();
         }
     }
 
@@ -309,6 +316,12 @@ protected:
     bool modelWasOn = false;
     bool wideStereo = false;
     bool wideStereoSeen = false;
+    // The wet signal is ramping down before the reverb is cleared for a change
+    // of stereo mode; the reverb still runs in the routing of wideStereoSeen.
+    bool stereoFadingOut = false;
+    // Nothing has been processed since the last resetBuffer(): the reverb is
+    // silent, and a change of stereo mode needs no fade.
+    bool tailCleared = true;
     bool wideStereoApplied = false;
     bool wideStereoAnnounced = true;
     int fadeState = fadeOff;
@@ -414,10 +427,83 @@ private:
 
     void runReverb (float* left, float* right, int numSamples)
     {
-        if (right != nullptr)
-            derived().processReverb (left, right, numSamples);
-        else
+        if (right == nullptr)
+        {
+            // The mono routine ignores the stereo mode: a fade-out for a
+            // change of mode turns round, and the tail goes on.
+            if (stereoFadingOut)
+            {
+                stereoFadingOut = false;
+                rampWetToLevel();
+            }
             derived().processReverb (left, numSamples);
+        }
+        else if (Derived::restartsOnStereoChange && (wideStereo != wideStereoSeen || stereoFadingOut))
+        {
+            changeStereoMode (left, right, numSamples);
+            return;
+        }
+        else
+        {
+            derived().processReverb (left, right, numSamples);
+        }
+
+        if (numSamples > 0)
+            tailCleared = false;
+    }
+
+    // A change of stereo mode restarts the reverb from silence in the new
+    // routing. Clearing a reverb that still sounds would cut its wet signal
+    // off within a sample, so the wet gain first ramps down to 0 over the wet
+    // ramp (the model's fade length) while the old routing runs on; then the
+    // reverb is cleared and the new routing's wet signal ramps up to the wet
+    // level. A reverb that holds nothing is cleared at once. A change back
+    // during the ramp down turns it round and keeps the tail. The dry signal
+    // is not touched.
+    void changeStereoMode (float* left, float* right, int numSamples)
+    {
+        int done = 0;
+        if (stereoFadingOut && wideStereo == wideStereoSeen)
+        {
+            stereoFadingOut = false;
+            rampWetToLevel();
+        }
+        else if (! tailCleared)
+        {
+            if (! stereoFadingOut)
+            {
+                stereoFadingOut = true;
+                wetVolume.setValue (0.0f);
+                wetVolume.calc();
+            }
+
+            done = std::min (std::max (numSamples, 0), wetVolume.remainingRampSamples());
+            derived().processReverb (left, right, done);
+            if (wetVolume.remainingRampSamples() > 0)
+                return;
+        }
+
+        if (wideStereo != wideStereoSeen)
+        {
+            wideStereoSeen = wideStereo;
+            resetBuffer();
+            if (stereoFadingOut)
+            {
+                stereoFadingOut = false;
+                rampWetToLevel();
+            }
+        }
+
+        derived().processReverb (left + done, right + done, numSamples - done);
+        if (numSamples > done)
+            tailCleared = false;
+    }
+
+    // The wet gain ramps from where it is to the stored wet level.
+    void rampWetToLevel()
+    {
+        wetVolume.setValue (2.0f * parameters[layout.wet]);
+        wetVolume.calc();
     }
 
     const ModelParameterInfo* table;

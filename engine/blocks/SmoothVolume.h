@@ -35,6 +35,9 @@ public:
     double getGain() const noexcept { return gain; }
     double getTarget() const noexcept { return target; }
 
+    // Samples until the running ramp lands on its target; 0 when none runs.
+    int remainingRampSamples() const noexcept { return counter < rampSamples ? rampSamples - counter : 0; }
+
 private:
     static constexpr int16_t parkedCounter = std::numeric_limits<int16_t>::max();
 

@@ -286,6 +286,7 @@ void ConcertHallReverb::resetBuffer()
     smoothedDecay = 0.0f;
     loopValue[0] = 0.0;
     loopValue[1] = 0.0;
+    tailCleared = true;
 }
 
 void ConcertHallReverb::resetCoeffs()
@@ -504,8 +505,6 @@ void ConcertHallReverb::processReverb (float* buffer, int numSamples)
 
 void ConcertHallReverb::processReverb (float* left, float* right, int numSamples)
 {
-    checkStereoModeChange();
-
     if (!delaysSized)
         return;
 
@@ -516,7 +515,7 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
             const int n = std::min (subBlockLength, numSamples - start);
             float* const l = left + start;
             float* const r = right + start;
-            if (wideStereo)
+            if (wideStereoSeen)
             {
                 loopSubBlock<1> (&l, &r, n, true);
                 leftFormulaRun (0, n);
@@ -547,7 +546,7 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
         return;
     }
 
-    if (wideStereo)
+    if (wideStereoSeen)
     {
         for (int i = 0; i < numSamples; ++i)
         {

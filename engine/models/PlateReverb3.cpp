@@ -159,6 +159,7 @@ void PlateReverb3::resetBuffer()
     for (auto& state : lowpassState)
         state[0] = state[1] = 0.0;
     chirpCounter = 0;
+    tailCleared = true;
 }
 
 void PlateReverb3::resetCoeffs()
@@ -602,7 +603,6 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
     const double g = static_cast<double> (decayGain);
     const double stretch = static_cast<double> (chirpStretch);
     const auto mask = static_cast<uint32_t> (chirpMask);
-    checkStereoModeChange();
 
     if (! blocksSized)
         return;
@@ -613,7 +613,7 @@ void PlateReverb3::processReverb (float* left, float* right, int numSamples)
         float* chunkLeft = left + start;
         float* chunkRight = right + start;
 
-        if (wideStereo)
+        if (wideStereoSeen)
         {
             for (int i = 0; i < n; ++i)
             {

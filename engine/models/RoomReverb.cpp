@@ -150,6 +150,7 @@ void RoomReverb::resetBuffer()
     loopLeft = 0.0;
     loopRight = 0.0;
     filteredAhead = 0;
+    tailCleared = true;
 }
 
 void RoomReverb::resetCoeffs()
@@ -363,7 +364,6 @@ void RoomReverb::processReverb (float* buffer, int numSamples)
 void RoomReverb::processReverb (float* left, float* right, int numSamples)
 {
     const double g = static_cast<double> (decayGain);
-    checkStereoModeChange();
 
     if (!blocksSized)
         return;
@@ -375,7 +375,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
         {
             const int n = std::min (subBlockLength, numSamples - start);
             const int next = std::min (subBlockLength, numSamples - start - n);
-            if (wideStereo)
+            if (wideStereoSeen)
             {
                 if (avxForms)
                     wideSubBlockAvx (left + start, right + start, n, next, g);
@@ -394,7 +394,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
         return;
     }
 
-    if (wideStereo)
+    if (wideStereoSeen)
     {
         for (int k = 0; k < numSamples; ++k)
         {

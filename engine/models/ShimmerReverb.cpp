@@ -140,6 +140,7 @@ void ShimmerReverb::resetBuffer()
     smoothedTone = 0.0f;
     loopValue[0] = 0.0;
     loopValue[1] = 0.0;
+    tailCleared = true;
 }
 
 void ShimmerReverb::resetCoeffs()
@@ -325,7 +326,6 @@ void ShimmerReverb::processReverb (float* buffer, int numSamples)
 void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
 {
     const double g = static_cast<double> (decayGain);
-    checkStereoModeChange();
 
     if (! blocksSized)
         return;
@@ -337,7 +337,7 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
             const int n = std::min (length, numSamples - start);
             float* const l = left + start;
             float* const r = right + start;
-            if (wideStereo)
+            if (wideStereoSeen)
             {
                 for (int k = 0; k < n; ++k)
                 {
@@ -360,7 +360,7 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
             // Wide mode: formulas 0 and 1 of the one graph; narrow: formula 0
             // of each channel's graph.
             const double* const wetLeft = scratch.wet[0][0];
-            const double* const wetRight = wideStereo ? scratch.wet[1][0] : scratch.wet[0][1];
+            const double* const wetRight = wideStereoSeen ? scratch.wet[1][0] : scratch.wet[0][1];
             for (int k = 0; k < n; ++k)
             {
                 double outLeft = l[k], outRight = r[k];
@@ -372,7 +372,7 @@ void ShimmerReverb::processReverb (float* left, float* right, int numSamples)
         return;
     }
 
-    if (wideStereo)
+    if (wideStereoSeen)
     {
         for (int k = 0; k < numSamples; ++k)
         {

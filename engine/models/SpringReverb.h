@@ -58,6 +58,7 @@ public:
     static constexpr int maxSubBlock = 128;
     static constexpr int minimumSubBlock = 16;
     static constexpr int historySlots = 10; // the longest band-filter history
+    static constexpr bool restartsOnStereoChange = false;
 
     SpringReverb();
     ~SpringReverb() override;

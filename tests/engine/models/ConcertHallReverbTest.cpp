@@ -375,7 +375,13 @@ TEST (ConcertHallReverb, StereoModeChangeRestartsFromSilence)
         auto left = noise (10000, 21), right = noise (10000, 22);
         runStereo (*hall, left, right);
 
+        // The tail's wet signal fades out over the fade length, then the
+        // reverb is clear.
         hall->setParameter (stereoOn, newMode);
+        std::vector<float> fadeLeft (static_cast<size_t> (hall->getFadeLength()), 0.0f), fadeRight = fadeLeft;
+        runStereo (*hall, fadeLeft, fadeRight);
+        EXPECT_NE (fadeLeft, std::vector<float> (fadeLeft.size(), 0.0f)) << newMode;
+
         std::vector<float> silentLeft (4096, 0.0f), silentRight (4096, 0.0f);
         runStereo (*hall, silentLeft, silentRight);
         EXPECT_EQ (silentLeft, std::vector<float> (4096, 0.0f)) << newMode;

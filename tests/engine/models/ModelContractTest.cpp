@@ -266,6 +266,100 @@ TYPED_TEST (ModelContract, OnOffFadeLength)
     }
 }
 
+// A change of stereo mode restarts the reverb from silence in the new routing
+// (all but the spring, which keeps its tail). The wet signal first ramps down
+// to 0 over the fade length, the old routing still running, so the output is
+// that of a twin left in the old mode times the falling ramp; from then on the
+// reverb is clear. A change back during the ramp down turns the ramp round,
+// and the tail goes on as if nothing had happened.
+TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
+{
+    if constexpr (! TypeParam::restartsOnStereoChange)
+        GTEST_SKIP() << "keeps its tail across a change of stereo mode";
+
+    for (float fs : { 22050.0f, 44100.0f, 96000.0f })
+        for (Path from : { Path::narrow, Path::wide })
+            for (bool changeBack : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << fs << " Hz, from " << (from == Path::wide ? "wide" : "narrow")
+                                                 << (changeBack ? ", changed back" : ""));
+                const int length = rampLength (fs);
+                const Settings dryless { 0.8f, 0.5f, 0.0f, 0.5f };
+                auto model = this->make (fs, from, dryless);
+                auto twin = this->make (fs, from, dryless);
+                Signal warm = noise (ModelWarmUp<TypeParam>::samples (fs), 9);
+                Signal twinWarm = warm;
+                this->run (*model, from, warm);
+                this->run (*twin, from, twinWarm);
+
+                const auto setStereo = [&] (float v)
+                {
+                    model->setParameter (this->layout.stereo, v);
+                    model->calcParameter (this->layout.stereo);
+                };
+                const float wide = from == Path::wide ? 1.0f : 0.0f;
+                setStereo (1.0f - wide);
+
+                // Noise through the ramp down (and, changed back, the ramp up), then silence.
+                const int half = length / 2;
+                const int rampEnd = changeBack ? half + length : length;
+                Signal out = noise (rampEnd, 10), twinOut = out;
+                for (auto* channel : { &out.left, &out.right, &twinOut.left, &twinOut.right })
+                    channel->resize (channel->size() + 4096, 0.0f);
+
+                if (changeBack)
+                {
+                    Signal first { { out.left.begin(), out.left.begin() + half }, { out.right.begin(), out.right.begin() + half } };
+                    this->run (*model, from, first, { 333, 1, 0, 2048 });
+                    setStereo (wide);
+                    Signal rest { { out.left.begin() + half, out.left.end() }, { out.right.begin() + half, out.right.end() } };
+                    this->run (*model, from, rest, { 333, 1, 0, 2048 });
+                    std::copy (first.left.begin(), first.left.end(), out.left.begin());
+                    std::copy (first.right.begin(), first.right.end(), out.right.begin());
+                    std::copy (rest.left.begin(), rest.left.end(), out.left.begin() + half);
+                    std::copy (rest.right.begin(), rest.right.end(), out.right.begin() + half);
+                }
+                else
+                {
+                    this->run (*model, from, out, { 333, 1, 0, 2048 });
+                }
+                this->run (*twin, from, twinOut);
+
+                // The wet gain after sample k: down by 1/length a sample, and
+                // changed back, up again from 1/2 at half the slope.
+                const auto gain = [&] (int k)
+                {
+                    if (k < half || ! changeBack)
+                        return std::max (0.0, 1.0 - (k + 1.0) / length);
+                    return std::min (1.0, 0.5 + 0.5 * (k - half + 1.0) / length);
+                };
+                for (int k = 0; k < rampEnd; ++k)
+                    for (auto [a, b] : { std::pair { &out.left, &twinOut.left }, std::pair { &out.right, &twinOut.right } })
+                    {
+                        const double expected = (*b)[(size_t) k] * gain (k);
+                        ASSERT_NEAR ((*a)[(size_t) k], expected, 1.0e-6 * std::abs (expected) + 1.0e-12) << "sample " << k;
+                    }
+
+                const auto energyAfterRamp = [rampEnd] (const Signal& s)
+                {
+                    double e = 0.0;
+                    for (size_t k = (size_t) rampEnd; k < s.left.size(); ++k)
+                        e += (double) s.left[k] * s.left[k] + (double) s.right[k] * s.right[k];
+                    return e;
+                };
+                EXPECT_GT (energyAfterRamp (twinOut), 0.0);
+                if (changeBack)
+                {
+                    for (size_t k = (size_t) rampEnd; k < out.left.size(); ++k)
+                        ASSERT_TRUE (out.left[k] == twinOut.left[k] && out.right[k] == twinOut.right[k]) << "sample " << k;
+                }
+                else
+                {
+                    EXPECT_EQ (energyAfterRamp (out), 0.0);
+                }
+            }
+}
+
 // Long noise at full decay and open tone, at every band's nominal rate and at
 // rates no host means, stays finite and bounded, in every path.
 TYPED_TEST (ModelContract, TailStaysFiniteAndBounded)

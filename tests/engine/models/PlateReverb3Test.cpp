@@ -295,8 +295,9 @@ TEST (PlateReverb3, TypeSwitchRestoresTheSettings)
     EXPECT_EQ (firstNonZero (a), firstNonZero (b));
 }
 
-// A change of stereo mode restarts the reverb from silence; the next block
-// in the same mode keeps the tail.
+// A change of stereo mode restarts the reverb from silence once the tail's wet
+// signal has faded out over the fade length; the next block in the same mode
+// keeps the tail.
 TEST (PlateReverb3, StereoModeChangeRestartsFromSilence)
 {
     auto plate = makePlate (44100.0f, { { dryLevel, 0.0f } });
@@ -308,6 +309,10 @@ TEST (PlateReverb3, StereoModeChangeRestartsFromSilence)
     EXPECT_NE (firstNonZero (zl), -1);
 
     plate->setParameter (stereoOn, 1.0f);
+    std::vector<float> fl (static_cast<size_t> (plate->getFadeLength())), fr (fl.size());
+    runStereo (*plate, fl, fr);
+    EXPECT_NE (firstNonZero (fl), -1);
+
     std::fill (zl.begin(), zl.end(), 0.0f);
     std::fill (zr.begin(), zr.end(), 0.0f);
     runStereo (*plate, zl, zr);

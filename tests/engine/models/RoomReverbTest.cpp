@@ -553,8 +553,8 @@ TEST (RoomModelFramework, OnOffFadeTakes2049SamplesAt44100)
 }
 
 // A change of StereoOn between two stereo blocks restarts the reverb from
-// silence; two blocks in the same mode carry the tail on, and the mono routine
-// never clears.
+// silence once the tail's wet signal has faded out over the fade length; two
+// blocks in the same mode carry the tail on, and the mono routine never clears.
 TEST (RoomModelFramework, StereoOnSwitchBetweenStereoBlocksClearsTheTail)
 {
     const struct
@@ -575,6 +575,11 @@ TEST (RoomModelFramework, StereoOnSwitchBetweenStereoBlocksClearsTheTail)
         c.stereo ? room->process (left.data(), right.data(), 2000) : room->process (left.data(), 2000);
 
         room->setParameter (stereoOn, c.second);
+        std::vector<float> fadeLeft (static_cast<size_t> (room->getFadeLength()), 0.0f), fadeRight = fadeLeft;
+        c.stereo ? room->process (fadeLeft.data(), fadeRight.data(), room->getFadeLength())
+                 : room->process (fadeLeft.data(), room->getFadeLength());
+        EXPECT_GT (energy (fadeLeft, 0, fadeLeft.size()), 0.0);
+
         std::vector<float> tailLeft (2000, 0.0f), tailRight (2000, 0.0f);
         c.stereo ? room->process (tailLeft.data(), tailRight.data(), 2000) : room->process (tailLeft.data(), 2000);
 

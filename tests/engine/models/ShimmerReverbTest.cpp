@@ -361,8 +361,9 @@ TEST (ShimmerReverb, WetZeroGivesTheScaledInput)
 
 //==============================================================================
 // A change of StereoOn between two stereo blocks clears the whole tail, the
-// pitch shifter's buffer and feedback included, even through an empty block;
-// two blocks in the same mode carry it on, and the mono routine never clears.
+// pitch shifter's buffer and feedback included, even through an empty block,
+// once the tail's wet signal has faded out over the fade length; two blocks in
+// the same mode carry it on, and the mono routine never clears.
 TEST (ShimmerReverb, StereoOnChangeClearsTheTailShifterIncluded)
 {
     const struct { float first, second; bool stereo, emptyBlockFirst, tailSurvives; } cases[] {
@@ -381,6 +382,10 @@ TEST (ShimmerReverb, StereoOnChangeClearsTheTailShifterIncluded)
         shimmer->setParameter (stereoOn, c.second);
         if (c.emptyBlockFirst)
             shimmer->process (left.data(), right.data(), 0);
+
+        std::vector<float> fadeLeft (static_cast<size_t> (shimmer->getFadeLength()), 0.0f), fadeRight = fadeLeft;
+        c.stereo ? runStereo (*shimmer, fadeLeft, fadeRight) : (void) (fadeLeft = runMono (*shimmer, fadeLeft));
+        EXPECT_GT (energy (fadeLeft, 0, fadeLeft.size()), 0.0);
 
         // Longer than the shifter's delay plus window: anything left in its
         // buffer or feedback would come out.
