@@ -71,7 +71,7 @@ void reportPerFrame (benchmark::State& state)
 std::unique_ptr<ModuleModel> makeModel (int which, int mode, float rate)
 {
     std::unique_ptr<ModuleModel> model;
-    int stereoIndex = 1, reverbIndex = 2;
+    ModelParameterLayout layout = standardModelLayout;
     if (which == 0)
     {
         model = std::make_unique<RoomReverb>();
@@ -91,14 +91,13 @@ std::unique_ptr<ModuleModel> makeModel (int which, int mode, float rate)
     else
     {
         model = std::make_unique<ConcertHallReverb>();
-        stereoIndex = 2;
-        reverbIndex = 3;
+        layout = ConcertHallReverb::parameterLayout;
     }
     model->setSampleRate (rate);
     model->setExpectedSampleFrame (16384);
-    model->setParameter (0, 1.0f);
-    model->setParameter (stereoIndex, mode == 2 ? 1.0f : 0.0f);
-    model->setParameter (reverbIndex, 0.8f);
+    model->setParameter (layout.indexOf (ModelParameter::bypass), 1.0f);
+    model->setParameter (layout.indexOf (ModelParameter::stereoOn), mode == 2 ? 1.0f : 0.0f);
+    model->setParameter (layout.indexOf (ModelParameter::reverb), 0.8f);
     model->forceCalcParams();
     return model;
 }

@@ -2,6 +2,7 @@
 
 #include "DspBase.h"
 #include "ModelMath.h"
+#include "ModelParameters.h"
 #include "SampleRate.h"
 #include "../blocks/SmoothVolume.h"
 
@@ -9,22 +10,6 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-
-// One entry of a model's parameter table.
-struct ModelParameterInfo
-{
-    const char* name;
-    float defaultValue;
-};
-
-// Where a model keeps its parameters. Index 0 is always "Bypass" (an ON
-// switch); the hall has an inert index 1 and every later index one higher.
-struct ModelParameterLayout
-{
-    int stereo, reverb, tone, dry, wet;
-};
-
-constexpr ModelParameterLayout standardModelLayout { 1, 2, 3, 4, 5 };
 
 // Own on/off crossfade of a model.
 enum ModelFadeState
@@ -66,14 +51,18 @@ public:
         parameters = nullptr;
     }
 
+    // Where the model keeps its parameters (Bypass always at index 0); a
+    // model that keeps them elsewhere declares a parameterLayout of its own.
+    static constexpr ModelParameterLayout parameterLayout = standardModelLayout;
+
     float getDefaultParameter (int index) const override
     {
-        return isValidIndex (index) ? table[index].defaultValue : 0.0f;
+        return isValidIndex (index) ? Derived::parameterLayout.infoAt (index).defaultValue : 0.0f;
     }
 
     juce::String getParameterName (int index) const override
     {
-        return isValidIndex (index) ? juce::String (table[index].name) : juce::String();
+        return isValidIndex (index) ? juce::String (Derived::parameterLayout.infoAt (index).name) : juce::String();
     }
 
     void setParameter (int index, float value) override
@@ -189,13 +178,14 @@ public:
     float getSmoothingCoeff() const noexcept { return smoothingCoeff; }
 
 protected:
-    ReverbModel (const char* modelName, const ModelParameterInfo* parameterTable, int numParameters,
-                 ModelParameterLayout parameterLayout = standardModelLayout)
-        : table (parameterTable), layout (parameterLayout)
+    explicit ReverbModel (const char* modelName)
+        : layout { indexOf (ModelParameter::stereoOn), indexOf (ModelParameter::reverb), indexOf (ModelParameter::tone),
+                   indexOf (ModelParameter::dryLevel), indexOf (ModelParameter::wetLevel) }
     {
+        static_assert (indexOf (ModelParameter::bypass) == 0, "setParameter and calcParameter take Bypass at index 0");
         name = modelName;
-        parameterNum = numParameters;
-        parameters = new float[static_cast<size_t> (numParameters)]();
+        parameterNum = Derived::parameterLayout.numParameters();
+        parameters = new float[static_cast<size_t> (parameterNum)]();
     }
 
     // Second half of construction, called by the concrete model's constructor
@@ -506,8 +496,14 @@ private:
         wetVolume.calc();
     }
 
-    const ModelParameterInfo* table;
-    ModelParameterLayout layout;
+    static constexpr int indexOf (ModelParameter parameter) noexcept { return Derived::parameterLayout.indexOf (parameter); }
+
+    // The model's own index of each parameter it acts on beyond Bypass.
+    struct ParameterIndices
+    {
+        int stereo, reverb, tone, dry, wet;
+    };
+    const ParameterIndices layout;
 
     // Raised where the message is due, cleared by the thread that sends it.
     std::atomic<bool> arrangementMessagePending { false };

@@ -203,7 +203,7 @@ private:
 
 } // namespace
 
-ConcertHallReverb::ConcertHallReverb() : ReverbModel ("ConcertHallReverb", parameterTable, 7, ModelParameterLayout{2, 3, 4, 5, 6})
+ConcertHallReverb::ConcertHallReverb() : ReverbModel ("ConcertHallReverb")
 {
     // Until the first setSampleRate the smoothed decay follows its target at once.
     smoothingCoeff = 0.0f;

@@ -22,11 +22,11 @@
 // Wide mode runs one loop with the left input in half A and the right input
 // in half B; narrow mode runs an independent copy of the loop per channel.
 //
-// The parameter table has an inert index 1, so StereoOn and everything after
-// it sit one index higher than in the other models.
+// Its parameters follow hallModelLayout, with an inert parameter at index 1.
 class ConcertHallReverb final : public ReverbModel<ConcertHallReverb>
 {
 public:
+    static constexpr ModelParameterLayout parameterLayout = hallModelLayout;
     static constexpr float referenceRate = 34125.0f;
     static constexpr int numTaps = 8;
 
@@ -135,8 +135,4 @@ private:
         double wet[2][L];     // wet sum per output
     };
     Scratch scratch;
-
-    static constexpr ModelParameterInfo parameterTable[]{
-        {"Bypass", 1.0f}, {"", 0.0f}, {"StereoOn", 0.0f}, {"Reverb", 0.5f}, {"Tone", 0.5f}, {"DryLevel", 0.5f}, {"WetLevel", 0.5f},
-    };
 };

@@ -12,10 +12,6 @@ namespace
 {
 using namespace GraphPass;
 
-constexpr ModelParameterInfo plateParameters[] {
-    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
-};
-
 // Base lengths in samples at 46000 Hz.
 constexpr std::array<int, PlateReverb3::numDiffusers> diffuserBase { 156, 223, 332, 448 };
 constexpr std::array<int, PlateReverb3::numStages> modAllpassBase { 783, 643, 582, 374 };
@@ -55,7 +51,7 @@ constexpr double wetScale = static_cast<double> (0.312f);
 
 } // namespace
 
-PlateReverb3::PlateReverb3() : ReverbModel ("PlateReverb3", plateParameters, 6)
+PlateReverb3::PlateReverb3() : ReverbModel ("PlateReverb3")
 {
     // Until the first setSampleRate the smoothed tone follows its target at once.
     smoothingCoeff = 0.0f;

@@ -11,10 +11,6 @@
 
 namespace
 {
-constexpr ModelParameterInfo roomParameters[]{
-    {"Bypass", 1.0f}, {"StereoOn", 0.0f}, {"Reverb", 0.5f}, {"Tone", 0.5f}, {"DryLevel", 0.5f}, {"WetLevel", 0.5f},
-};
-
 // Base lengths in samples at 44100 Hz.
 constexpr float referenceRate = 44100.0f;
 constexpr int chainABase[]{156, 223, 332, 548};
@@ -46,7 +42,7 @@ constexpr int minimumSubBlock = 16;
 
 #include "RoomReverbSubBlock.inl"
 
-RoomReverb::RoomReverb() : ReverbModel ("RoomReverb", roomParameters, 6) { constructModel(); }
+RoomReverb::RoomReverb() : ReverbModel ("RoomReverb") { constructModel(); }
 
 RoomReverb::~RoomReverb() = default;
 

@@ -15,10 +15,6 @@ namespace
 {
 using namespace GraphPass;
 
-constexpr ModelParameterInfo shimmerParameters[] {
-    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
-};
-
 constexpr float diffuserFeedback = 0.5f;
 constexpr float tankFeedback = 0.6f;
 constexpr float tankHighPassHz = 70.0f;
@@ -61,7 +57,7 @@ int scaledPrime (int base, float factor) noexcept
 
 #include "ShimmerReverbSubBlock.inl"
 
-ShimmerReverb::ShimmerReverb() : ReverbModel ("ShimmerReverb", shimmerParameters, 6)
+ShimmerReverb::ShimmerReverb() : ReverbModel ("ShimmerReverb")
 {
     // Until the first setSampleRate the tone follows its target at once.
     smoothingCoeff = 0.0f;

@@ -11,10 +11,6 @@
 
 namespace
 {
-constexpr ModelParameterInfo springParameters[] {
-    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
-};
-
 constexpr int A = 0, B = 1;
 constexpr uint32_t inputMask = SpringReverb::bufferSize - 1;
 
@@ -243,7 +239,7 @@ const SpringReverb::Routing SpringReverb::narrowRouting {
     { { { 2, 1.0 }, { 2, 1.0 } }, { { 3, 1.0 }, { 3, 1.0 } } },
 };
 
-SpringReverb::SpringReverb() : ReverbModel ("SpringReverb", springParameters, 6), heavy (std::make_unique<HeavyParts>())
+SpringReverb::SpringReverb() : ReverbModel ("SpringReverb"), heavy (std::make_unique<HeavyParts>())
 {
     fillNoiseTable();
     constructModel();

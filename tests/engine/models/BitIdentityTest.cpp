@@ -47,11 +47,11 @@ struct ModelRow
 const std::vector<ModelRow>& modelRows()
 {
     static const std::vector<ModelRow> rows {
-        { "RoomReverb", [] { return std::make_unique<RoomReverb>(); }, standardModelLayout },
-        { "ConcertHallReverb", [] { return std::make_unique<ConcertHallReverb>(); }, ModelParameterLayout { 2, 3, 4, 5, 6 } },
-        { "PlateReverb3", [] { return std::make_unique<PlateReverb3>(); }, standardModelLayout },
-        { "SpringReverb", [] { return std::make_unique<SpringReverb>(); }, standardModelLayout, false },
-        { "ShimmerReverb", [] { return std::make_unique<ShimmerReverb>(); }, standardModelLayout, false },
+        { "RoomReverb", [] { return std::make_unique<RoomReverb>(); }, RoomReverb::parameterLayout },
+        { "ConcertHallReverb", [] { return std::make_unique<ConcertHallReverb>(); }, ConcertHallReverb::parameterLayout },
+        { "PlateReverb3", [] { return std::make_unique<PlateReverb3>(); }, PlateReverb3::parameterLayout },
+        { "SpringReverb", [] { return std::make_unique<SpringReverb>(); }, SpringReverb::parameterLayout, false },
+        { "ShimmerReverb", [] { return std::make_unique<ShimmerReverb>(); }, ShimmerReverb::parameterLayout, false },
     };
     return rows;
 }
@@ -161,14 +161,16 @@ class Session
 public:
     Session (const ModelRow& row, Mode mode, const SessionCase& c) : row (row), mode (mode), c (c) {}
 
+    int indexOf (ModelParameter parameter) const noexcept { return row.layout.indexOf (parameter); }
+
     CaseResult run()
     {
         model = row.make();
         model->setSampleRate (static_cast<float> (c.rate));
         model->setExpectedSampleFrame (expectedFrame);
-        set (row.layout.stereo, mode == Mode::wide ? 1.0f : 0.0f);
-        set (row.layout.reverb, 0.7f);
-        set (row.layout.tone, 0.4f);
+        set (indexOf (ModelParameter::stereoOn), mode == Mode::wide ? 1.0f : 0.0f);
+        set (indexOf (ModelParameter::reverb), 0.7f);
+        set (indexOf (ModelParameter::tone), 0.4f);
         model->setParameter (0, 1.0f);
         model->forceCalcParams();
 
@@ -196,10 +198,10 @@ public:
             {
                 const int which = static_cast<int> (script.next() % 4);
                 const float v = script.unit();
-                const int index = which == 0 ? row.layout.reverb
-                                  : which == 1 ? row.layout.tone
-                                  : which == 2 ? row.layout.dry
-                                               : row.layout.wet;
+                const int index = which == 0 ? indexOf (ModelParameter::reverb)
+                                  : which == 1 ? indexOf (ModelParameter::tone)
+                                  : which == 2 ? indexOf (ModelParameter::dryLevel)
+                                               : indexOf (ModelParameter::wetLevel);
                 set (index, which >= 2 ? 0.2f + 0.6f * v : v);
             }
             if (! fadedOut && pos >= fadeOutAt)
@@ -214,20 +216,20 @@ public:
             }
             if (! switched && pos >= switchAt)
             {
-                set (row.layout.stereo, mode == Mode::wide ? 0.0f : 1.0f);
+                set (indexOf (ModelParameter::stereoOn), mode == Mode::wide ? 0.0f : 1.0f);
                 switched = true;
             }
             if (! switchedBack && pos >= switchBackAt)
             {
-                set (row.layout.stereo, mode == Mode::wide ? 1.0f : 0.0f);
+                set (indexOf (ModelParameter::stereoOn), mode == Mode::wide ? 1.0f : 0.0f);
                 switchedBack = true;
             }
             if (! tailSet && pos >= tailStart)
             {
-                set (row.layout.reverb, c.tailReverb);
-                set (row.layout.tone, 0.5f);
-                set (row.layout.dry, 0.5f);
-                set (row.layout.wet, 0.5f);
+                set (indexOf (ModelParameter::reverb), c.tailReverb);
+                set (indexOf (ModelParameter::tone), 0.5f);
+                set (indexOf (ModelParameter::dryLevel), 0.5f);
+                set (indexOf (ModelParameter::wetLevel), 0.5f);
                 tailSet = true;
             }
 

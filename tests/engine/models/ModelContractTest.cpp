@@ -41,19 +41,10 @@ constexpr double noiseSeconds = 4.0;
 constexpr float silentTailRates[] { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f };
 #endif
 
-// Where a model keeps its parameters (the standard table unless specialised),
-// and whether its silent tail reaches exact zeros.
+// Whether a model's silent tail reaches exact zeros.
 template <class Model>
 struct ModelTraits
 {
-    static constexpr ModelParameterLayout layout = standardModelLayout;
-    static constexpr bool tailReachesZero = true;
-};
-
-template <>
-struct ModelTraits<ConcertHallReverb>
-{
-    static constexpr ModelParameterLayout layout { 2, 3, 4, 5, 6 };
     static constexpr bool tailReachesZero = true;
 };
 
@@ -62,7 +53,6 @@ struct ModelTraits<ConcertHallReverb>
 template <>
 struct ModelTraits<SpringReverb>
 {
-    static constexpr ModelParameterLayout layout = standardModelLayout;
     static constexpr bool tailReachesZero = false;
 };
 
@@ -120,7 +110,7 @@ template <class Model>
 class ModelContract : public testing::Test
 {
 protected:
-    static constexpr ModelParameterLayout layout = ModelTraits<Model>::layout;
+    static constexpr int indexOf (ModelParameter parameter) noexcept { return Model::parameterLayout.indexOf (parameter); }
 
     // A model prepared as the processor prepares it.
     static std::unique_ptr<Model> make (float fs, Path path = Path::narrow, Settings s = {})
@@ -128,11 +118,11 @@ protected:
         auto model = std::make_unique<Model>();
         model->setSampleRate (fs);
         model->setExpectedSampleFrame (16384);
-        model->setParameter (layout.stereo, path == Path::wide ? 1.0f : 0.0f);
-        model->setParameter (layout.reverb, s.reverb);
-        model->setParameter (layout.tone, s.tone);
-        model->setParameter (layout.dry, s.dry);
-        model->setParameter (layout.wet, s.wet);
+        model->setParameter (indexOf (ModelParameter::stereoOn), path == Path::wide ? 1.0f : 0.0f);
+        model->setParameter (indexOf (ModelParameter::reverb), s.reverb);
+        model->setParameter (indexOf (ModelParameter::tone), s.tone);
+        model->setParameter (indexOf (ModelParameter::dryLevel), s.dry);
+        model->setParameter (indexOf (ModelParameter::wetLevel), s.wet);
         model->forceCalcParams();
         return model;
     }
@@ -294,8 +284,8 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
 
                 const auto setStereo = [&] (float v)
                 {
-                    model->setParameter (this->layout.stereo, v);
-                    model->calcParameter (this->layout.stereo);
+                    model->setParameter (this->indexOf (ModelParameter::stereoOn), v);
+                    model->calcParameter (this->indexOf (ModelParameter::stereoOn));
                 };
                 const float wide = from == Path::wide ? 1.0f : 0.0f;
                 setStereo (1.0f - wide);
