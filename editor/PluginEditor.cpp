@@ -112,45 +112,56 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     addAndMakeVisible (bypassButton_.get());
     bypassButton_->setImage (decode (TavilonZD4819BinImg::bypass_png, TavilonZD4819BinImg::bypass_pngSize));
     bypassButton_->setBounds (238, 357, 55, 96);
-    bypassButton_->setToggleState (proc.getParameter (paramOnBypass) > 0.0f, juce::dontSendNotification);
     bypassButton_->addListener (this);
 
     stereoOnButton_ = std::make_unique<Dalvex2StateButton> ("stereoOnButton_");
     addAndMakeVisible (stereoOnButton_.get());
     stereoOnButton_->setImage (decode (TavilonZD4819UpperPanelBinImg::stereo_png, TavilonZD4819UpperPanelBinImg::stereo_pngSize));
     stereoOnButton_->setBounds (265, 63, 53, 20);
-    stereoOnButton_->setToggleState (proc.getParameter (paramStereoOn) > 0.0f, juce::dontSendNotification);
     stereoOnButton_->addListener (this);
 
-    auto setUpLevelKnob = [this, &proc] (DalvexKnob& knob, juce::Image strip, int x, int parameter)
+    auto setUpLevelKnob = [this] (DalvexKnob& knob, juce::Image strip, int x)
     {
         addAndMakeVisible (knob);
         knob.setImage (strip, 101, false);
         knob.setBounds (x, 122, 64, 64);
-        knob.setValue (proc.getParameter (parameter), juce::dontSendNotification);
-        knob.setDoubleClickReturnValue (true, 0.5);
         knob.addListener (this);
     };
 
     reverbKnob_ = std::make_unique<Dalvex2msLog25Knob> ("reverbKnob_");
-    setUpLevelKnob (*reverbKnob_, decode (TavilonZD4819BinImg::reverb_png, TavilonZD4819BinImg::reverb_pngSize), 16, paramReverb);
+    setUpLevelKnob (*reverbKnob_, decode (TavilonZD4819BinImg::reverb_png, TavilonZD4819BinImg::reverb_pngSize), 16);
     toneKnob_ = std::make_unique<DalvexKnob> ("toneKnob_");
-    setUpLevelKnob (*toneKnob_, decode (TavilonZD4819BinImg::tone_png, TavilonZD4819BinImg::tone_pngSize), 92, paramTone);
+    setUpLevelKnob (*toneKnob_, decode (TavilonZD4819BinImg::tone_png, TavilonZD4819BinImg::tone_pngSize), 92);
     wetLevelKnob_ = std::make_unique<DalvexKnob> ("wetLevelKnob_");
-    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize), 169, paramWetLevel);
+    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize), 169);
     dryLevelKnob_ = std::make_unique<DalvexKnob> ("dryLevelKnob_");
-    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize), 245, paramDryLevel);
+    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize), 245);
 
-    // Five positions at 0, 0.25, ... 1; the labels in a column right of the knob.
+    // One frame and one label per position; the labels in a column right of the knob.
+    const int typePositions = Parameters::table[paramReverbType].steps + 1;
     reverbTypeKnob_ = std::make_unique<DalvexTavilonKnob> ("reverbTypeKnob_");
     addAndMakeVisible (reverbTypeKnob_.get());
-    reverbTypeKnob_->setRange (0.0, 1.0, 0.25);
     reverbTypeKnob_->setBounds (8, 229, 159, 136);
-    reverbTypeKnob_->setImage (decode (TavilonZD4819BinImg::type_png, TavilonZD4819BinImg::type_pngSize), 5, 0, 27, 101, 109);
-    for (int i = 0; i < numReverbTypes; ++i)
+    reverbTypeKnob_->setImage (decode (TavilonZD4819BinImg::type_png, TavilonZD4819BinImg::type_pngSize), typePositions, 0, 27, 101, 109);
+    for (int i = 0; i < typePositions; ++i)
         reverbTypeKnob_->addSelection (105, 16 * i, 54, 13, i);
-    reverbTypeKnob_->setValue (proc.getParameter (paramReverbType), juce::dontSendNotification);
     reverbTypeKnob_->addListener (this);
+
+    // Each parameter's control takes its steps or its double-click value and
+    // shows the processor's value.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& parameter = Parameters::table[i];
+        const auto control = controlOf (i);
+        if (control.slider == nullptr)
+            continue;
+
+        if (parameter.kind == ParameterKind::stepped)
+            control.slider->setRange (0.0, 1.0, 1.0 / parameter.steps);
+        else
+            control.slider->setDoubleClickReturnValue (true, parameter.defaultValue);
+    }
+    showParameterValues();
 
     // A transparent hot-spot over the product name.
     aboutShowButton_ = std::make_unique<Dalvex2StateKickButton> ("aboutShowButton_");
@@ -262,27 +273,58 @@ void TavilonZD4819AudioProcessorEditor::paint (juce::Graphics& g)
 //==============================================================================
 // Controls
 
-void TavilonZD4819AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+auto TavilonZD4819AudioProcessorEditor::controlOf (int parameter) const noexcept -> ParameterControl
 {
-    int parameter = -1;
+    switch (parameter)
+    {
+        case paramOnBypass: return { bypassButton_.get(), nullptr };
+        case paramReverbType: return { nullptr, reverbTypeKnob_.get() };
+        case paramStereoOn: return { stereoOnButton_.get(), nullptr };
+        case paramReverb: return { nullptr, reverbKnob_.get() };
+        case paramTone: return { nullptr, toneKnob_.get() };
+        case paramWetLevel: return { nullptr, wetLevelKnob_.get() };
+        case paramDryLevel: return { nullptr, dryLevelKnob_.get() };
+        default: return {};
+    }
+}
 
-    if (slider == reverbKnob_.get())
-        parameter = paramReverb;
-    else if (slider == toneKnob_.get())
-        parameter = paramTone;
-    else if (slider == wetLevelKnob_.get())
-        parameter = paramWetLevel;
-    else if (slider == dryLevelKnob_.get())
-        parameter = paramDryLevel;
-    else if (slider == reverbTypeKnob_.get())
-        parameter = paramReverbType;
-
-    if (parameter < 0)
-        return;
+void TavilonZD4819AudioProcessorEditor::showParameterValues()
+{
+    auto& proc = tavilonProcessor();
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    tavilonProcessor().setParameterNotifyingHost (parameter, (float) slider->getValue());
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto control = controlOf (i);
+        if (control.button != nullptr)
+            control.button->setToggleState (proc.getParameter (i) > 0.0f, juce::dontSendNotification);
+        if (control.slider != nullptr)
+            control.slider->setValue (proc.getParameter (i), juce::dontSendNotification);
+    }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+void TavilonZD4819AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (controlOf (i).slider == slider)
+        {
+            JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+            tavilonProcessor().setParameterNotifyingHost (i, (float) slider->getValue());
+            JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+            return;
+        }
+    }
+}
+
+// The parameter a switch button sets; -1 for any other button.
+int TavilonZD4819AudioProcessorEditor::parameterOf (const juce::Button* button) const noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (controlOf (i).button == button)
+            return i;
+    return -1;
 }
 
 void TavilonZD4819AudioProcessorEditor::buttonClicked (juce::Button* button)
@@ -291,10 +333,8 @@ void TavilonZD4819AudioProcessorEditor::buttonClicked (juce::Button* button)
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-    if (button == bypassButton_.get())
-        proc.setParameterNotifyingHost (paramOnBypass, button->getToggleState() ? 1.0f : 0.0f);
-    else if (button == stereoOnButton_.get())
-        proc.setParameterNotifyingHost (paramStereoOn, button->getToggleState() ? 1.0f : 0.0f);
+    if (const int parameter = parameterOf (button); parameter >= 0)
+        proc.setParameterNotifyingHost (parameter, button->getToggleState() ? 1.0f : 0.0f);
     else if (button == abButton_.get())
         switchAB();
     else if (button == abCopyButton_.get())
@@ -543,16 +583,7 @@ void TavilonZD4819AudioProcessorEditor::timerCallback()
     // thread while the controls are being read is seen on the next tick.
     if (proc.parametersChangedFlag.exchange (0, relaxed) != 0)
     {
-        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-        bypassButton_->setToggleState (proc.getParameter (paramOnBypass) > 0.0f, juce::dontSendNotification);
-        stereoOnButton_->setToggleState (proc.getParameter (paramStereoOn) > 0.0f, juce::dontSendNotification);
-
-        reverbTypeKnob_->setValue (proc.getParameter (paramReverbType), juce::dontSendNotification);
-        reverbKnob_->setValue (proc.getParameter (paramReverb), juce::dontSendNotification);
-        toneKnob_->setValue (proc.getParameter (paramTone), juce::dontSendNotification);
-        wetLevelKnob_->setValue (proc.getParameter (paramWetLevel), juce::dontSendNotification);
-        dryLevelKnob_->setValue (proc.getParameter (paramDryLevel), juce::dontSendNotification);
-        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        showParameterValues();
 
         if (proc.abChangedFlag.exchange (0, relaxed) != 0)
         {

@@ -98,6 +98,17 @@ private:
     // Closes whatever is open as a cancel: overlays and the FILE menu.
     void dismissOverlays();
 
+    // The control that shows a parameter: a button for a switch, a slider
+    // otherwise; none for an index outside the parameters.
+    struct ParameterControl
+    {
+        juce::Button* button = nullptr;
+        juce::Slider* slider = nullptr;
+    };
+    ParameterControl controlOf (int parameter) const noexcept;
+    int parameterOf (const juce::Button* button) const noexcept;
+    void showParameterValues();
+
     juce::LookAndFeel_V3 lookAndFeel;
     juce::Image backgroundImage;
     bool presetRefreshPending = false;

@@ -132,24 +132,14 @@ void TavilonZD4819AudioProcessor::forceCalcParams()
     }
 
     for (int t = 0; t < numReverbTypes; ++t)
-        modelOfType (t)->setParameter (0, 1.0f);
+        modelOfType (t)->setParameter (modelLayouts[t].indexOf (ModelParameter::bypass), 1.0f);
 
-    const auto passToAll = [this] (int parameter, float value)
+    forEachLiveModelValue ([this] (int parameter, float value)
     {
+        lastPassed[parameter] = value;
         for (int t = 0; t < numReverbTypes; ++t)
-            modelOfType (t)->setParameter (Parameters::modelIndexOf (parameter, t), value);
-    };
-
-    lastStereoOn = liveParams[paramStereoOn].load (relaxed) > 0.0f;
-    passToAll (paramStereoOn, lastStereoOn ? 1.0f : 0.0f);
-    lastReverb = liveParams[paramReverb].load (relaxed);
-    passToAll (paramReverb, lastReverb);
-    lastTone = liveParams[paramTone].load (relaxed);
-    passToAll (paramTone, lastTone);
-    lastWetLevel = liveParams[paramWetLevel].load (relaxed);
-    passToAll (paramWetLevel, lastWetLevel);
-    lastDryLevel = liveParams[paramDryLevel].load (relaxed);
-    passToAll (paramDryLevel, lastDryLevel);
+            modelOfType (t)->setParameter (modelIndexOf (parameter, t), value);
+    });
 
     for (int t = 0; t < numReverbTypes; ++t)
         modelOfType (t)->forceCalcParams();
@@ -215,25 +205,11 @@ void TavilonZD4819AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     // and only what changed. A model being prepared is left alone and catches
     // up through calcParameter once it is handed over, because its last-passed
     // values stay behind meanwhile.
-    const bool stereoOn = liveParams[paramStereoOn].load (relaxed) > 0.0f;
-    if (handOverValue (paramStereoOn, stereoOn ? 1.0f : 0.0f, stereoOn != lastStereoOn, blockTargetType, skippedType))
-        lastStereoOn = stereoOn;
-
-    const float reverb = liveParams[paramReverb].load (relaxed);
-    if (handOverValue (paramReverb, reverb, differs (reverb, lastReverb), blockTargetType, skippedType))
-        lastReverb = reverb;
-
-    const float tone = liveParams[paramTone].load (relaxed);
-    if (handOverValue (paramTone, tone, differs (tone, lastTone), blockTargetType, skippedType))
-        lastTone = tone;
-
-    const float wetLevel = liveParams[paramWetLevel].load (relaxed);
-    if (handOverValue (paramWetLevel, wetLevel, differs (wetLevel, lastWetLevel), blockTargetType, skippedType))
-        lastWetLevel = wetLevel;
-
-    const float dryLevel = liveParams[paramDryLevel].load (relaxed);
-    if (handOverValue (paramDryLevel, dryLevel, differs (dryLevel, lastDryLevel), blockTargetType, skippedType))
-        lastDryLevel = dryLevel;
+    forEachLiveModelValue ([&] (int parameter, float value)
+    {
+        if (handOverValue (parameter, value, differs (value, lastPassed[parameter]), blockTargetType, skippedType))
+            lastPassed[parameter] = value;
+    });
 
     // A block longer than the scratch buffers runs in pieces that fit them,
     // which also keeps the models from growing their own buffers here.
@@ -250,7 +226,7 @@ bool TavilonZD4819AudioProcessor::handOverValue (int parameter, float value, boo
 {
     for (int t = 0; t < numReverbTypes; ++t)
         if (t != skippedType)
-            modelOfType (t)->setParameter (Parameters::modelIndexOf (parameter, t), value);
+            modelOfType (t)->setParameter (modelIndexOf (parameter, t), value);
 
     if (! changed)
         return false;
@@ -259,7 +235,7 @@ bool TavilonZD4819AudioProcessor::handOverValue (int parameter, float value, boo
         return false;
 
     if (auto* model = modelOfType (calcType))
-        model->calcParameter (Parameters::modelIndexOf (parameter, calcType));
+        model->calcParameter (modelIndexOf (parameter, calcType));
 
     return true;
 }

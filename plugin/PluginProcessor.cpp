@@ -9,10 +9,7 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-bool isParameterIndex (int index) noexcept
-{
-    return index >= 0 && index < numParameters;
-}
+using Parameters::isParameterIndex;
 
 int clampedChannel (int channel) noexcept
 {
@@ -73,12 +70,12 @@ int TavilonZD4819AudioProcessor::getNumParameters()
 
 const juce::String TavilonZD4819AudioProcessor::getParameterName (int index)
 {
-    return isParameterIndex (index) ? juce::String (Parameters::names[index]) : juce::String();
+    return isParameterIndex (index) ? juce::String (Parameters::table[index].name) : juce::String();
 }
 
 float TavilonZD4819AudioProcessor::getParameterDefaultValue (int index)
 {
-    return isParameterIndex (index) ? Parameters::defaults[index] : 0.0f;
+    return isParameterIndex (index) ? Parameters::table[index].defaultValue : 0.0f;
 }
 
 float TavilonZD4819AudioProcessor::getParameter (int index)
@@ -106,7 +103,7 @@ void TavilonZD4819AudioProcessor::setParameter (int index, float value)
     if (std::isnan (value))
         return;
 
-    const float clamped = value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value);
+    const float clamped = Parameters::clampValue (value);
     const int program = currentProgram.load (relaxed);
     const int channel = clampedChannel (programs[program].activeChannel.load (relaxed));
 

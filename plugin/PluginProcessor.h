@@ -153,6 +153,21 @@ public:
 
     ModuleModel* modelOfType (int type) noexcept;
 
+    // Where each type's model keeps its parameters, in type-index order.
+    static constexpr ModelParameterLayout modelLayouts[numReverbTypes] {
+        RoomReverb::parameterLayout, ConcertHallReverb::parameterLayout, PlateReverb3::parameterLayout,
+        SpringReverb::parameterLayout, ShimmerReverb::parameterLayout,
+    };
+
+    // Index under which the model of a type takes a processor parameter; -1
+    // for a parameter no model receives.
+    static constexpr int modelIndexOf (int parameter, int type) noexcept
+    {
+        if (! Parameters::isParameterIndex (parameter) || type < 0 || type >= numReverbTypes)
+            return -1;
+        return modelLayouts[type].indexOf (Parameters::table[parameter].modelParameter);
+    }
+
 private:
     std::unique_ptr<juce::XmlElement> stateXml;
 
@@ -189,8 +204,8 @@ private:
     std::atomic<int> activeType { 0 };
     std::atomic<int> targetType { 0 };
     TypeCrossfade typeCrossfade;
-    bool lastStereoOn = false;
-    float lastReverb = 0.5f, lastTone = 0.5f, lastWetLevel = 0.5f, lastDryLevel = 0.5f;
+    // The value last passed to the models, for each parameter they receive.
+    float lastPassed[numParameters] {};
 
     // Changes of "reverbType" counted by setParameter on any thread; the
     // timer's own record of the last count it saw, when it saw it, and
@@ -221,6 +236,16 @@ private:
         function (plateReverb);
         function (springReverb);
         function (shimmerReverb);
+    }
+
+    // Calls function (parameter, value) for each parameter the models
+    // receive, in index order, with its live value as the models take it.
+    template <class Function>
+    void forEachLiveModelValue (Function&& function)
+    {
+        for (const auto& row : Parameters::table)
+            if (Parameters::reachesModels (row))
+                function (static_cast<int> (row.index), Parameters::modelValueOf (row, liveParams[row.index].load (std::memory_order_relaxed)));
     }
 
     // (private document helpers go here)

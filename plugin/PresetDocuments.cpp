@@ -22,9 +22,6 @@ constexpr auto relaxed = std::memory_order_relaxed;
 const char* const rootTag = "dalvexPatch";
 const char* const propertiesTag = "Properties";
 
-// A stored type index k comes back as k / 4.000001, whose ceil (4 v) is k again.
-constexpr float typeDivisor = 4.000001f;
-
 // Two values closer than this compare equal.
 constexpr float compareTolerance = 1e-5f;
 
@@ -129,42 +126,43 @@ bool isChannelIndex (juce::int64 channel) noexcept
 
 bool isBoolean (int index) noexcept
 {
-    return index == paramOnBypass || index == paramStereoOn;
+    return Parameters::table[index].kind == ParameterKind::onOff;
 }
 
 // The parameter a Value element names by its attribute 0; -1 for none.
 int parameterIndexOf (const juce::XmlElement& element)
 {
-    const auto& name = element.getAttributeValue (0);
-    for (int i = 0; i < numParameters; ++i)
-        if (name == Parameters::names[i])
-            return i;
-    return -1;
+    return Parameters::indexOfName (element.getAttributeValue (0));
 }
 
 // The stored value a Value element gives parameter index; nothing when its
-// text is not a finite number.
+// text is not a finite number. A stepped parameter's text is its position.
 std::optional<float> readValue (int index, const juce::XmlElement& element)
 {
+    const auto& parameter = Parameters::table[index];
     const auto text = element.getAllSubText();
 
-    if (isBoolean (index))
+    if (parameter.kind == ParameterKind::onOff)
         return text.trim() == "true" ? 1.0f : 0.0f;
 
     const auto number = finiteFloat (leadingNumber (text));
-    if (number && index == paramReverbType)
-        return *number / typeDivisor;
+    if (number && parameter.kind == ParameterKind::stepped)
+        return Parameters::valueOfPosition (parameter, *number);
     return number;
 }
 
 juce::String valueText (int index, float v)
 {
-    if (isBoolean (index))
-        return v > 0.0f ? "true" : "false";
-
-    if (index == paramReverbType)
-        return juce::String ((double) std::ceil (v * 4.0f) + 0.0, 0);   // + 0.0 writes -0 as 0
-
+    const auto& parameter = Parameters::table[index];
+    switch (parameter.kind)
+    {
+        case ParameterKind::onOff:
+            return v > 0.0f ? "true" : "false";
+        case ParameterKind::stepped:
+            return juce::String ((double) Parameters::positionOf (parameter, v) + 0.0, 0);   // + 0.0 writes -0 as 0
+        case ParameterKind::continuous:
+            break;
+    }
     return juce::String (v, 5);
 }
 
@@ -216,7 +214,7 @@ void addValues (juce::XmlElement& parent, const float (&values)[numParameters])
     for (int i = 0; i < numParameters; ++i)
     {
         auto* value = parent.createNewChildElement ("Value");
-        value->setAttribute ("property", Parameters::names[i]);
+        value->setAttribute ("property", Parameters::table[i].name);
         value->setAttribute ("type", isBoolean (i) ? "boolean" : "number");
         value->addTextElement (valueText (i, values[i]));
     }

@@ -78,7 +78,7 @@ namespace
         for (int k = 0; k < 4; ++k)
             drawFrame (g, find (knobs[k]), 101, lit ? 25 * k + 20 : 0, { knobX[k], knobY, knobSize, knobSize });
 
-        drawFrame (g, find ("type"), 5, lit ? 4 : 1, typeStrip);
+        drawFrame (g, find ("type"), numReverbTypes, lit ? 4 : 1, typeStrip);
 
         g.setColour (juce::Colours::black);
         g.setFont (15.0f);

@@ -213,7 +213,10 @@ namespace DialogArt
 
         g.setFont (font (9.5f, true, 1.0f, 0.16f));
         g.setColour (Colours::caption);
-        g.drawText (juce::String::fromUTF8 ("ROOM  \xc2\xb7  HALL  \xc2\xb7  PLATE  \xc2\xb7  SPRING  \xc2\xb7  SHIMMER"), juce::Rectangle<float> (0.0f, 302.0f, (float) width, 14.0f),
+        juce::StringArray typeNames;
+        for (int i = 0; i < numReverbTypes; ++i)
+            typeNames.add (WindowArt::typeName (i));
+        g.drawText (typeNames.joinIntoString (juce::String::fromUTF8 ("  \xc2\xb7  ")), juce::Rectangle<float> (0.0f, 302.0f, (float) width, 14.0f),
                     juce::Justification::centred, false);
         g.setFont (font (10.0f, false));
         g.setColour (Colours::dimCaption);

@@ -194,13 +194,13 @@ namespace WindowArt
         engravedText (g, "REVERB TYPE", { (float) Layout::typeStrip.getX(), 236.0f, (float) Layout::typeStrip.getWidth(), 14.0f },
                       juce::Justification::centred, font (9.5f, true, 1.0f, 0.12f), Colours::caption);
 
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < numReverbTypes; ++i)
         {
             const auto label = Layout::typeLabel0.translated (0, 16 * i).toFloat();
             recessedRect (g, label.reduced (0.5f, 0.0f), 3.0f, juce::Colour (0xff16181b));
             g.setFont (font (9.0f, true, 0.95f, 0.1f));
             g.setColour (Colours::caption);
-            g.drawText (typeNames[i], label.translated (0.0f, 0.5f), juce::Justification::centred, false);
+            g.drawText (typeName (i), label.translated (0.0f, 0.5f), juce::Justification::centred, false);
         }
 
         // Speaker-style grille.
@@ -289,12 +289,12 @@ namespace WindowArt
 
     juce::Image typeStrip (const juce::Image& panelImage)
     {
-        return makeStrip (panelImage, Layout::typeStrip, Layout::typeStrip.getWidth(), 5,
+        return makeStrip (panelImage, Layout::typeStrip, Layout::typeStrip.getWidth(), numReverbTypes,
                           [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
                               const juce::Point<float> centre (area.getCentreX(), 44.0f);
                               const auto positionAngle = [] (int i) { return juce::degreesToRadians (-60.0f + 30.0f * (float) i); };
 
-                              for (int i = 0; i < 5; ++i)
+                              for (int i = 0; i < numReverbTypes; ++i)
                                   lamp (g, polar (centre, 34.0f, positionAngle (i)), 2.3f, Colours::accent, i == frame);
 
                               drawKnob (g, centre, 24.0f, positionAngle (frame));
@@ -304,9 +304,9 @@ namespace WindowArt
                               recessedRect (g, readout, 3.0f, juce::Colour (0xff0b0c0b));
                               g.setFont (font (11.0f, true, 1.0f, 0.16f));
                               g.setColour (Colours::accent.withAlpha (0.25f));
-                              g.drawText (typeNames[frame], readout.translated (0.0f, 0.5f).expanded (1.0f, 0.0f), juce::Justification::centred, false);
+                              g.drawText (typeName (frame), readout.translated (0.0f, 0.5f).expanded (1.0f, 0.0f), juce::Justification::centred, false);
                               g.setColour (Colours::accent);
-                              g.drawText (typeNames[frame], readout.translated (0.0f, 0.5f), juce::Justification::centred, false);
+                              g.drawText (typeName (frame), readout.translated (0.0f, 0.5f), juce::Justification::centred, false);
                           });
     }
 

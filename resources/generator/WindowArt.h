@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Parameters.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The plug-in window's pictures. Every film strip is cut from the same panel
@@ -30,8 +32,8 @@ namespace WindowArt
     const int windowWidth = 325;
     const int windowHeight = 454;
 
-    // The five reverb types in selector order.
-    const char* const typeNames[5] { "ROOM", "HALL", "PLATE", "SPRING", "SHIMMER" };
+    // The name of a reverb type as the panel prints it.
+    inline juce::String typeName (int type) { return juce::String (reverbTypeNames[type]).toUpperCase(); }
 
     // The empty panel: everything the window shows except its controls.
     juce::Image panel();

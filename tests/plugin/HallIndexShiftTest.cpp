@@ -52,4 +52,46 @@ TEST (HallIndexShift, DryLevelReachesEachModelAtItsOwnIndex)
     }
 }
 
+// Every model receives the five values it takes, each at its own index,
+// both when the processor is prepared and when a block hands over a change;
+// Bypass (index 0) is always 1, and the hall's inert index 1 stays 0.
+TEST (HallIndexShift, EveryValueReachesEveryModelAtItsOwnIndex)
+{
+    TavilonZD4819AudioProcessor processor;
+    const auto expectModels = [&processor] (float stereo, float reverb, float tone, float wet, float dry)
+    {
+        // Room, plate, spring, shimmer: Bypass, StereoOn, Reverb, Tone, DryLevel, WetLevel.
+        const float standard[] { 1.0f, stereo, reverb, tone, dry, wet };
+        // Hall: Bypass, inert, StereoOn, Reverb, Tone, DryLevel, WetLevel.
+        const float hall[] { 1.0f, 0.0f, stereo, reverb, tone, dry, wet };
+
+        for (auto* model : { (ModuleModel*) &processor.roomReverb, (ModuleModel*) &processor.plateReverb,
+                             (ModuleModel*) &processor.springReverb, (ModuleModel*) &processor.shimmerReverb })
+        {
+            ASSERT_EQ (model->getParameterNum(), 6) << model->getName();
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ (model->getParameter (i), standard[i]) << model->getName() << " " << i;
+        }
+        ASSERT_EQ (processor.hallReverb.getParameterNum(), 7);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ (processor.hallReverb.getParameter (i), hall[i]) << "hall " << i;
+    };
+
+    // onBypass, reverbType, stereoOn, reverb, tone, wetLevel, dryLevel
+    const float prepared[] { 1.0f, 0.5f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f };
+    for (int i = 0; i < 7; ++i)
+        processor.setParameter (i, prepared[i]);
+    processor.prepareToPlay (44100.0, 64);
+    expectModels (1.0f, 0.1f, 0.2f, 0.3f, 0.4f);
+
+    const float changed[] { 1.0f, 0.5f, 0.0f, 0.6f, 0.7f, 0.8f, 0.9f };
+    for (int i = 0; i < 7; ++i)
+        processor.setParameter (i, changed[i]);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    expectModels (0.0f, 0.6f, 0.7f, 0.8f, 0.9f);
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

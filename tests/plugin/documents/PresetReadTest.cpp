@@ -97,7 +97,7 @@ TEST_F (DocumentTest, PresetValueTextsAndHostNotification)
         fresh.stopTimer();
         fresh.removeListener (&listener);
 
-        const int index = juce::StringArray (Parameters::names, 7).indexOf (c.property);
+        const int index = juce::StringArray { "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel" }.indexOf (c.property);
         EXPECT_EQ (fresh.getParameter (index), c.expected);
         EXPECT_EQ (fresh.liveParams[index].load(), c.expected);
         ASSERT_EQ (listener.changes.size(), 1u);
