@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ModelHarness.h"
 #include "models/ConcertHallReverb.h"
 #include "models/PlateReverb3.h"
 #include "models/RoomReverb.h"
@@ -30,6 +31,9 @@
 // The golden files are written anew only when TAVILON_REGENERATE_GOLDEN=1.
 // Speed work on a model must leave them untouched.
 
+using ModelHarness::Path;
+using ModelHarness::pathName;
+
 namespace
 {
 // One row per model: adding a model to the harness is adding a row.
@@ -54,18 +58,6 @@ const std::vector<ModelRow>& modelRows()
         { "ShimmerReverb", [] { return std::make_unique<ShimmerReverb>(); }, ShimmerReverb::parameterLayout, false },
     };
     return rows;
-}
-
-enum class Mode
-{
-    mono,
-    narrow,
-    wide
-};
-
-const char* modeName (Mode m)
-{
-    return m == Mode::mono ? "mono" : (m == Mode::narrow ? "narrow" : "wide");
 }
 
 // One session: its rate, how long the tail runs and the Reverb value the
@@ -159,7 +151,7 @@ struct Lcg
 class Session
 {
 public:
-    Session (const ModelRow& row, Mode mode, const SessionCase& c) : row (row), mode (mode), c (c) {}
+    Session (const ModelRow& row, Path mode, const SessionCase& c) : row (row), mode (mode), c (c) {}
 
     int indexOf (ModelParameter parameter) const noexcept { return row.layout.indexOf (parameter); }
 
@@ -168,7 +160,7 @@ public:
         model = row.make();
         model->setSampleRate (static_cast<float> (c.rate));
         model->setExpectedSampleFrame (expectedFrame);
-        set (indexOf (ModelParameter::stereoOn), mode == Mode::wide ? 1.0f : 0.0f);
+        set (indexOf (ModelParameter::stereoOn), mode == Path::wide ? 1.0f : 0.0f);
         set (indexOf (ModelParameter::reverb), 0.7f);
         set (indexOf (ModelParameter::tone), 0.4f);
         model->setParameter (0, 1.0f);
@@ -216,12 +208,12 @@ public:
             }
             if (! switched && pos >= switchAt)
             {
-                set (indexOf (ModelParameter::stereoOn), mode == Mode::wide ? 0.0f : 1.0f);
+                set (indexOf (ModelParameter::stereoOn), mode == Path::wide ? 0.0f : 1.0f);
                 switched = true;
             }
             if (! switchedBack && pos >= switchBackAt)
             {
-                set (indexOf (ModelParameter::stereoOn), mode == Mode::wide ? 1.0f : 0.0f);
+                set (indexOf (ModelParameter::stereoOn), mode == Path::wide ? 1.0f : 0.0f);
                 switchedBack = true;
             }
             if (! tailSet && pos >= tailStart)
@@ -259,7 +251,7 @@ public:
                 }
             }
 
-            if (mode == Mode::mono)
+            if (mode == Path::mono)
                 model->process (left.data(), n);
             else
                 model->process (left.data(), right.data(), n);
@@ -267,7 +259,7 @@ public:
             for (int k = 0; k < n; ++k)
             {
                 record (pos + k, left[static_cast<size_t> (k)]);
-                if (mode != Mode::mono)
+                if (mode != Path::mono)
                     record (pos + k, right[static_cast<size_t> (k)]);
             }
             pos += n;
@@ -302,7 +294,7 @@ private:
     }
 
     const ModelRow& row;
-    Mode mode;
+    Path mode;
     SessionCase c;
     std::unique_ptr<ModuleModel> model;
     CaseResult result;
@@ -317,9 +309,9 @@ std::string caseKey (const SessionCase& c)
     return juce::String (c.rate, 2).toStdString() + "Hz";
 }
 
-juce::File goldenFile (const ModelRow& row, Mode mode)
+juce::File goldenFile (const ModelRow& row, Path mode)
 {
-    const juce::String name = juce::String (row.name) + "-" + modeName (mode) + ".golden";
+    const juce::String name = juce::String (row.name) + "-" + pathName (mode) + ".golden";
     if (const char* source = std::getenv ("TAVILON_SOURCE_DIR"))
         return juce::File (source).getChildFile ("tests/engine/golden").getChildFile (name);
     return juce::File (__FILE__).getParentDirectory().getSiblingFile ("golden").getChildFile (name);
@@ -345,7 +337,7 @@ std::string firstDifference (const CaseResult& expected, const CaseResult& actua
 struct IdentityParam
 {
     size_t row;
-    Mode mode;
+    Path mode;
 };
 
 class BitIdentity : public ::testing::TestWithParam<IdentityParam>
@@ -356,7 +348,7 @@ class BitIdentity : public ::testing::TestWithParam<IdentityParam>
 TEST_P (BitIdentity, OutputMatchesGoldenByteForByte)
 {
     const auto& row = modelRows()[GetParam().row];
-    const Mode mode = GetParam().mode;
+    const Path mode = GetParam().mode;
     const auto file = goldenFile (row, mode);
 
     std::vector<std::pair<std::string, CaseResult>> actual;
@@ -393,7 +385,7 @@ TEST_P (BitIdentity, OutputMatchesGoldenByteForByte)
 
     for (const auto& [key, r] : actual)
     {
-        SCOPED_TRACE (std::string (row.name) + " " + modeName (mode) + " " + key);
+        SCOPED_TRACE (std::string (row.name) + " " + pathName (mode) + " " + key);
         const auto found = expected.find (key);
         ASSERT_NE (found, expected.end()) << "no golden case";
         EXPECT_EQ (found->second.frames, r.frames);
@@ -405,11 +397,11 @@ static std::vector<IdentityParam> identityParams()
 {
     std::vector<IdentityParam> params;
     for (size_t row = 0; row < modelRows().size(); ++row)
-        for (Mode mode : { Mode::mono, Mode::narrow, Mode::wide })
+        for (Path mode : { Path::mono, Path::narrow, Path::wide })
             params.push_back ({ row, mode });
     return params;
 }
 
 INSTANTIATE_TEST_SUITE_P (AllModels, BitIdentity, ::testing::ValuesIn (identityParams()),
                           [] (const ::testing::TestParamInfo<IdentityParam>& info)
-                          { return std::string (modelRows()[info.param.row].name) + "_" + modeName (info.param.mode); });
+                          { return std::string (modelRows()[info.param.row].name) + "_" + pathName (info.param.mode); });

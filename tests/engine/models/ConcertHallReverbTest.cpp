@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ModelHarness.h"
 #include "models/ConcertHallReverb.h"
 
-#include <juce_core/juce_core.h>
-
-#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using namespace ModelHarness;
 
 namespace
 {
@@ -24,90 +24,7 @@ enum HallIndex
     wetLevel = 6
 };
 
-// Long runs are cut short in builds without optimisation or under a
-// sanitizer, where they would take minutes.
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define HALL_TEST_SHORT_RUNS 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
- #define HALL_TEST_SHORT_RUNS 1
-#endif
-
-#ifdef HALL_TEST_SHORT_RUNS
-constexpr double noiseSeconds = 4.0;
-#else
-constexpr double noiseSeconds = 60.0;
-#endif
-
-struct Setting
-{
-    int index;
-    float value;
-};
-
-// A hall prepared as the processor prepares it: rate, frame, values, full
-// recalculation.
-std::unique_ptr<ConcertHallReverb> makeHall (float fs, std::initializer_list<Setting> settings = {})
-{
-    auto hall = std::make_unique<ConcertHallReverb>();
-    hall->setSampleRate (fs);
-    hall->setExpectedSampleFrame (16384);
-    for (const auto& s : settings)
-        hall->setParameter (s.index, s.value);
-    hall->forceCalcParams();
-    return hall;
-}
-
-std::vector<float> noise (int numSamples, juce::int64 seed, float amplitude = 0.5f)
-{
-    juce::Random random (seed);
-    std::vector<float> v (static_cast<size_t> (numSamples));
-    for (auto& x : v)
-        x = amplitude * (2.0f * random.nextFloat() - 1.0f);
-    return v;
-}
-
-std::vector<float> impulse (int numSamples)
-{
-    std::vector<float> v (static_cast<size_t> (numSamples), 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
-// Runs a mono signal through the hall in blocks of blockSize samples.
-std::vector<float> runMono (ConcertHallReverb& hall, std::vector<float> x, int blockSize = 512)
-{
-    for (size_t start = 0; start < x.size(); start += static_cast<size_t> (blockSize))
-        hall.process (x.data() + start, static_cast<int> (std::min (x.size() - start, static_cast<size_t> (blockSize))));
-    return x;
-}
-
-void runStereo (ConcertHallReverb& hall, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
-{
-    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
-    {
-        const int n = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize)));
-        hall.process (left.data() + start, right.data() + start, n);
-    }
-}
-
-int firstNonZero (const std::vector<float>& v)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] != 0.0f)
-            return static_cast<int> (i);
-    return -1;
-}
-
-float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float m = 0.0f;
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        m = std::max (m, std::abs (a[i] - b[i]));
-    return m;
-}
+constexpr double noiseSeconds = shortRuns ? 4.0 : 60.0;
 
 // Output of the 40 Hz input high-pass for a unit impulse: a = exp(-2 pi 40 / fs).
 double highPassFirstSample (double fs)
@@ -141,8 +58,8 @@ TEST (ConcertHallReverb, ParameterTableWithInertIndexOne)
     }
 
     // Index 1 is stored and changes nothing; index 3 is the decay, not the tone.
-    auto plain = makeHall (44100.0f);
-    auto touched = makeHall (44100.0f, { { inert, 1.0f } });
+    auto plain = prepared<ConcertHallReverb> (44100.0f);
+    auto touched = prepared<ConcertHallReverb> (44100.0f, { { inert, 1.0f } });
     EXPECT_EQ (touched->getParameter (inert), 1.0f);
     EXPECT_EQ (runMono (*plain, noise (4096, 1)), runMono (*touched, noise (4096, 1)));
 
@@ -159,7 +76,7 @@ TEST (ConcertHallReverb, TapsFollowTheRateRoundedToPrimes)
     };
     for (const auto& c : cases)
     {
-        auto hall = makeHall (c.fs);
+        auto hall = prepared<ConcertHallReverb> (c.fs);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ (hall->getTap (i), c.taps[i]) << c.fs << " Hz, tap " << i;
     }
@@ -171,11 +88,10 @@ TEST (ConcertHallReverb, TapsFollowTheRateRoundedToPrimes)
 // allpass sections that follow the re-injection point, into the tapped line.
 TEST (ConcertHallReverb, ImpulseResponseStartsAtTheShortestTap)
 {
-    enum Mode { mono, narrow, wide };
     struct Case
     {
         float fs;
-        Mode mode;
+        Path path;
         bool impulseRight;       // impulse on the right input instead of the left
         int leftStart, rightStart; // first non-zero output sample, -1: silent
         double leftValue, rightValue; // its value over the high-pass sample a
@@ -191,37 +107,37 @@ TEST (ConcertHallReverb, ImpulseResponseStartsAtTheShortestTap)
     const double viaLine500Right = wetScale * -nearGain * g * g;
 
     const Case cases[] {
-        { 44100.0f, mono, false, 10, -1, viaLine1572B, 0.0 },
-        { 48000.0f, mono, false, 10, -1, viaLine1572B, 0.0 },
-        { 44100.0f, narrow, false, 10, -1, viaLine1572B, 0.0 },
-        { 48000.0f, narrow, false, 10, -1, viaLine1572B, 0.0 },
-        { 44100.0f, narrow, true, -1, 10, 0.0, viaLine1572B },
-        { 48000.0f, narrow, true, -1, 10, 0.0, viaLine1572B },
-        { 44100.0f, wide, false, 408, 52, viaLine344Left, viaLine344Right },
-        { 48000.0f, wide, false, 438, 58, viaLine344Left, viaLine344Right },
-        { 44100.0f, wide, true, 10, 250, viaLine1572B, viaLine500Right },
-        { 48000.0f, wide, true, 10, 270, viaLine1572B, viaLine500Right },
+        { 44100.0f, Path::mono, false, 10, -1, viaLine1572B, 0.0 },
+        { 48000.0f, Path::mono, false, 10, -1, viaLine1572B, 0.0 },
+        { 44100.0f, Path::narrow, false, 10, -1, viaLine1572B, 0.0 },
+        { 48000.0f, Path::narrow, false, 10, -1, viaLine1572B, 0.0 },
+        { 44100.0f, Path::narrow, true, -1, 10, 0.0, viaLine1572B },
+        { 48000.0f, Path::narrow, true, -1, 10, 0.0, viaLine1572B },
+        { 44100.0f, Path::wide, false, 408, 52, viaLine344Left, viaLine344Right },
+        { 48000.0f, Path::wide, false, 438, 58, viaLine344Left, viaLine344Right },
+        { 44100.0f, Path::wide, true, 10, 250, viaLine1572B, viaLine500Right },
+        { 48000.0f, Path::wide, true, 10, 270, viaLine1572B, viaLine500Right },
     };
 
     constexpr int length = 3000;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.fs << " Hz, mode " << c.mode << (c.impulseRight ? ", right impulse" : ", left impulse"));
-        auto hall = makeHall (c.fs, { { dryLevel, 0.0f }, { stereoOn, c.mode == wide ? 1.0f : 0.0f } });
+        SCOPED_TRACE (testing::Message() << c.fs << " Hz, " << pathName (c.path)
+                                         << (c.impulseRight ? ", right impulse" : ", left impulse"));
+        auto hall = prepared<ConcertHallReverb> (c.fs, { { dryLevel, 0.0f }, { stereoOn, c.path == Path::wide ? 1.0f : 0.0f } });
         const double a = highPassFirstSample (c.fs);
 
-        std::vector<float> left = c.impulseRight ? std::vector<float> (length, 0.0f) : impulse (length);
-        std::vector<float> right = c.impulseRight ? impulse (length) : std::vector<float> (length, 0.0f);
-        if (c.mode == mono)
-            left = runMono (*hall, left);
-        else
-            runStereo (*hall, left, right);
+        Stereo out = silence (length);
+        (c.impulseRight ? out.right : out.left)[0] = 1.0f;
+        run (*hall, c.path, out);
+        const auto& left = out.left;
+        const auto& right = out.right;
 
         EXPECT_EQ (firstNonZero (left), c.leftStart);
         if (c.leftStart >= 0)
             EXPECT_FLOAT_EQ (left[static_cast<size_t> (c.leftStart)], static_cast<float> (c.leftValue * a));
 
-        if (c.mode != mono)
+        if (c.path != Path::mono)
         {
             EXPECT_EQ (firstNonZero (right), c.rightStart);
             if (c.rightStart >= 0)
@@ -236,20 +152,20 @@ TEST (ConcertHallReverb, NarrowModeIsDualMonoAndMonoMatchesIt)
     const auto inLeft = noise (length, 11);
     const auto inRight = noise (length, 12);
 
-    auto narrow = makeHall (48000.0f);
+    auto narrow = prepared<ConcertHallReverb> (48000.0f);
     auto left = inLeft, right = inRight;
     runStereo (*narrow, left, right, 333);
 
     // Each channel runs its own copy of the loop: no crosstalk, and each copy
     // is exactly the mono reverb of its input.
-    EXPECT_EQ (left, runMono (*makeHall (48000.0f), inLeft, 333));
-    EXPECT_EQ (right, runMono (*makeHall (48000.0f), inRight, 333));
+    EXPECT_EQ (left, runMono (*prepared<ConcertHallReverb> (48000.0f), inLeft, 333));
+    EXPECT_EQ (right, runMono (*prepared<ConcertHallReverb> (48000.0f), inRight, 333));
 
     // Wide mode fed the same signal on both inputs gives the mono reverb on its left output.
-    auto wide = makeHall (48000.0f, { { stereoOn, 1.0f } });
+    auto wide = prepared<ConcertHallReverb> (48000.0f, { { stereoOn, 1.0f } });
     auto wideLeft = inLeft, wideRight = inLeft;
     runStereo (*wide, wideLeft, wideRight, 333);
-    EXPECT_EQ (wideLeft, runMono (*makeHall (48000.0f), inLeft, 333));
+    EXPECT_EQ (wideLeft, runMono (*prepared<ConcertHallReverb> (48000.0f), inLeft, 333));
     EXPECT_NE (wideRight, wideLeft);
 }
 
@@ -260,16 +176,9 @@ TEST (ConcertHallReverb, DecayGrowsWithReverb)
     // between the half seconds starting at 1 s and at 1.5 s.
     auto decayTime = [] (float reverbValue)
     {
-        auto hall = makeHall (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
+        auto hall = prepared<ConcertHallReverb> (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
         const auto out = runMono (*hall, impulse (2 * 44100));
-        auto energy = [&out] (size_t from, size_t to)
-        {
-            double sum = 0.0;
-            for (size_t i = from; i < to; ++i)
-                sum += static_cast<double> (out[i]) * out[i];
-            return sum;
-        };
-        const double dropPerSecond = 2.0 * 10.0 * std::log10 (energy (44100, 66150) / energy (66150, 88200));
+        const double dropPerSecond = 2.0 * 10.0 * std::log10 (energy (out, 44100, 66150) / energy (out, 66150, 88200));
         return 60.0 / dropPerSecond;
     };
 
@@ -285,7 +194,7 @@ TEST (ConcertHallReverb, DecayGrowsWithReverb)
 
 TEST (ConcertHallReverb, DecaySmoothsPerSampleFromZeroAfterAClear)
 {
-    auto hall = makeHall (44100.0f);
+    auto hall = prepared<ConcertHallReverb> (44100.0f);
     const float c = hall->getSmoothingCoeff();
     const float g05 = hall->getDecayGain();
     EXPECT_EQ (hall->getSmoothedDecay(), g05); // forceCalcParams: no glide
@@ -309,28 +218,19 @@ TEST (ConcertHallReverb, DecaySmoothsPerSampleFromZeroAfterAClear)
 //==============================================================================
 TEST (ConcertHallReverb, ToneFiltersAfterCalcOnlyAndAlways)
 {
-    // High-frequency content: energy of the first difference.
-    auto roughness = [] (const std::vector<float>& v)
-    {
-        double sum = 0.0;
-        for (size_t i = 1; i < v.size(); ++i)
-            sum += static_cast<double> (v[i] - v[i - 1]) * (v[i] - v[i - 1]);
-        return sum;
-    };
-
     const auto in = noise (8192, 5);
-    const auto dark = runMono (*makeHall (44100.0f, { { dryLevel, 0.0f }, { tone, 0.0f } }), in);
-    const auto bright = runMono (*makeHall (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } }), in);
+    const auto dark = runMono (*prepared<ConcertHallReverb> (44100.0f, { { dryLevel, 0.0f }, { tone, 0.0f } }), in);
+    const auto bright = runMono (*prepared<ConcertHallReverb> (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } }), in);
     EXPECT_LT (roughness (dark), 0.5 * roughness (bright));
 
     // A stored tone is heard only after calcParameter(4).
-    auto stored = makeHall (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } });
+    auto stored = prepared<ConcertHallReverb> (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } });
     stored->setParameter (tone, 0.0f);
     stored->calcParameter (reverb);
     stored->calcParameter (dryLevel);
     EXPECT_EQ (runMono (*stored, in), bright);
 
-    auto applied = makeHall (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } });
+    auto applied = prepared<ConcertHallReverb> (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } });
     applied->setParameter (tone, 0.0f);
     applied->calcParameter (tone);
     EXPECT_EQ (runMono (*applied, in), dark);
@@ -348,7 +248,7 @@ TEST (ConcertHallReverb, ToneFiltersAfterCalcOnlyAndAlways)
 
 TEST (ConcertHallReverb, FullRecalculationActsOnTheOnSwitch)
 {
-    auto hall = makeHall (44100.0f);
+    auto hall = prepared<ConcertHallReverb> (44100.0f);
     hall->setParameter (bypass, 0.0f);
     hall->calcParameter (tone);
     EXPECT_EQ (hall->getFadeState(), fadeOn);
@@ -371,7 +271,7 @@ TEST (ConcertHallReverb, StereoModeChangeRestartsFromSilence)
 {
     for (float newMode : { 1.0f, 0.0f })
     {
-        auto hall = makeHall (44100.0f, { { stereoOn, 1.0f - newMode } });
+        auto hall = prepared<ConcertHallReverb> (44100.0f, { { stereoOn, 1.0f - newMode } });
         auto left = noise (10000, 21), right = noise (10000, 22);
         runStereo (*hall, left, right);
 
@@ -394,33 +294,12 @@ TEST (ConcertHallReverb, StereoModeChangeRestartsFromSilence)
 // as long as noise drives it, at the nominal rate of every sample-rate band.
 TEST (ConcertHallReverb, TailStaysFiniteUnderLongNoiseAtEveryBand)
 {
-    const float rates[] { 22050.0f, 24000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
-    constexpr int blockSize = 4096;
-
-    for (float fs : rates)
+    for (float fs : bandRates)
     {
-        auto hall = makeHall (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f }, { dryLevel, 0.0f } });
-        juce::Random random (static_cast<juce::int64> (fs));
-        std::vector<float> left (blockSize), right (blockSize);
-
-        const int numBlocks = static_cast<int> (noiseSeconds * fs / blockSize);
-        float peak = 0.0f;
-        bool finite = true;
-        for (int b = 0; b < numBlocks + 16 && finite; ++b)
-        {
-            const float level = b < numBlocks ? 0.5f : 0.0f; // noise, then a short silent tail
-            for (int i = 0; i < blockSize; ++i)
-            {
-                left[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
-                right[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
-            }
-            hall->process (left.data(), right.data(), blockSize);
-            for (int i = 0; i < blockSize; ++i)
-            {
-                finite = finite && std::isfinite (left[static_cast<size_t> (i)]) && std::isfinite (right[static_cast<size_t> (i)]);
-                peak = std::max ({ peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
-            }
-        }
+        auto hall = prepared<ConcertHallReverb> (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f },
+                                                       { dryLevel, 0.0f } });
+        // Noise, then a short silent tail.
+        const auto [finite, peak] = runLongNoise (*hall, Path::wide, fs, noiseSeconds, static_cast<juce::int64> (fs), 16);
         EXPECT_TRUE (finite) << fs;
         EXPECT_LT (peak, 50.0f) << fs;
         EXPECT_GT (peak, 0.5f) << fs;
@@ -438,13 +317,7 @@ TEST (ConcertHallReverb, RepreparingAtLowerRatesBetweenBlocks)
 
     for (const auto& step : steps)
     {
-        // The processor's preparation order.
-        hall.setSampleRate (step.fs);
-        hall.setExpectedSampleFrame (16384);
-        hall.resetBuffer();
-        hall.resetCoeffs();
-        hall.setParameter (stereoOn, 1.0f);
-        hall.forceCalcParams();
+        prepare (hall, step.fs, { { stereoOn, 1.0f } });
         EXPECT_EQ (hall.getFadeLength(), rampLength (step.fs)) << step.fs;
 
         auto left = noise (30011, 31), right = noise (30011, 32);
@@ -460,13 +333,9 @@ TEST (ConcertHallReverb, RepreparingAtLowerRatesBetweenBlocks)
     }
 
     // After all that, a re-prepared hall sounds like a fresh one.
-    hall.setSampleRate (44100.0f);
-    hall.resetBuffer();
-    hall.resetCoeffs();
-    hall.setParameter (stereoOn, 0.0f);
-    hall.forceCalcParams();
+    prepare (hall, 44100.0f, { { stereoOn, 0.0f } });
     const auto in = noise (20000, 41);
-    EXPECT_LT (maxDifference (runMono (hall, in), runMono (*makeHall (44100.0f), in)), 1.0e-5f);
+    EXPECT_LT (maxDifference (runMono (hall, in), runMono (*prepared<ConcertHallReverb> (44100.0f), in)), 1.0e-5f);
 }
 
 // The silent tail must not creep through subnormal values: every output sample
@@ -475,7 +344,7 @@ TEST (ConcertHallReverb, SilentTailReachesExactZeroWithoutSubnormals)
 {
     for (float reverbValue : { 0.0f, 0.5f })
     {
-        auto hall = makeHall (22050.0f, { { dryLevel, 0.0f }, { reverb, reverbValue }, { stereoOn, 1.0f } });
+        auto hall = prepared<ConcertHallReverb> (22050.0f, { { dryLevel, 0.0f }, { reverb, reverbValue }, { stereoOn, 1.0f } });
         auto left = noise (2048, 51), right = noise (2048, 52);
         runStereo (*hall, left, right);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../blocks/SubnormalWatch.h"
+#include "ModelHarness.h"
 #include "base/SampleRate.h"
 #include "models/ConcertHallReverb.h"
 #include "models/PlateReverb3.h"
@@ -8,11 +9,10 @@
 #include "models/ShimmerReverb.h"
 #include "models/SpringReverb.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // What every reverb model promises, whatever its graph: the same output
@@ -22,18 +22,11 @@
 // subnormal numbers. A new model joins by being added to ContractModels (and,
 // if its parameters sit elsewhere, by a ModelTraits specialisation).
 
+using namespace ModelHarness;
+
 namespace
 {
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define CONTRACT_TEST_SHORT_RUNS 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
- #define CONTRACT_TEST_SHORT_RUNS 1
-#endif
-
-#ifdef CONTRACT_TEST_SHORT_RUNS
+#ifdef MODEL_TEST_SHORT_RUNS
 constexpr double noiseSeconds = 0.1;
 constexpr float silentTailRates[] { 22050.0f };
 #else
@@ -72,39 +65,10 @@ struct ModelWarmUp<ShimmerReverb>
     static int samples (float fs) { return static_cast<int> (0.1f * fs); }
 };
 
-enum class Path
-{
-    mono,
-    narrow,
-    wide
-};
-
 struct Settings
 {
     float reverb = 0.5f, tone = 0.5f, dry = 0.5f, wet = 0.5f;
 };
-
-struct Signal
-{
-    std::vector<float> left, right;
-};
-
-Signal noise (int numSamples, juce::int64 seed)
-{
-    juce::Random random (seed);
-    Signal s { std::vector<float> (static_cast<size_t> (numSamples)), std::vector<float> (static_cast<size_t> (numSamples)) };
-    for (size_t i = 0; i < s.left.size(); ++i)
-    {
-        s.left[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
-        s.right[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
-    }
-    return s;
-}
-
-Signal silence (int numSamples)
-{
-    return { std::vector<float> (static_cast<size_t> (numSamples)), std::vector<float> (static_cast<size_t> (numSamples)) };
-}
 
 template <class Model>
 class ModelContract : public testing::Test
@@ -112,37 +76,14 @@ class ModelContract : public testing::Test
 protected:
     static constexpr int indexOf (ModelParameter parameter) noexcept { return Model::parameterLayout.indexOf (parameter); }
 
-    // A model prepared as the processor prepares it.
+    // A model in the path's stereo mode, with the given settings.
     static std::unique_ptr<Model> make (float fs, Path path = Path::narrow, Settings s = {})
     {
-        auto model = std::make_unique<Model>();
-        model->setSampleRate (fs);
-        model->setExpectedSampleFrame (16384);
-        model->setParameter (indexOf (ModelParameter::stereoOn), path == Path::wide ? 1.0f : 0.0f);
-        model->setParameter (indexOf (ModelParameter::reverb), s.reverb);
-        model->setParameter (indexOf (ModelParameter::tone), s.tone);
-        model->setParameter (indexOf (ModelParameter::dryLevel), s.dry);
-        model->setParameter (indexOf (ModelParameter::wetLevel), s.wet);
-        model->forceCalcParams();
-        return model;
-    }
-
-    // Runs the signal in place through the path, in blocks whose lengths
-    // cycle through `blocks`.
-    static void run (Model& model, Path path, Signal& s, std::initializer_list<int> blocks = { 512 })
-    {
-        const std::vector<int> lengths (blocks);
-        const size_t total = s.left.size();
-        size_t start = 0;
-        for (size_t b = 0; start < total; ++b)
-        {
-            const int n = static_cast<int> (std::min (total - start, static_cast<size_t> (lengths[b % lengths.size()])));
-            if (path == Path::mono)
-                model.process (s.left.data() + start, n);
-            else
-                model.process (s.left.data() + start, s.right.data() + start, n);
-            start += static_cast<size_t> (n);
-        }
+        return prepared<Model> (fs, { { indexOf (ModelParameter::stereoOn), path == Path::wide ? 1.0f : 0.0f },
+                                      { indexOf (ModelParameter::reverb), s.reverb },
+                                      { indexOf (ModelParameter::tone), s.tone },
+                                      { indexOf (ModelParameter::dryLevel), s.dry },
+                                      { indexOf (ModelParameter::wetLevel), s.wet } });
     }
 };
 
@@ -157,15 +98,15 @@ TYPED_TEST (ModelContract, SameOutputWhateverTheBlockSplit)
 {
     for (Path path : everyPath)
     {
-        const Signal input = noise (20000, 1);
-        Signal whole = input, single = input, uneven = input;
+        const Stereo input = stereoNoise (20000, 1);
+        Stereo whole = input, single = input, uneven = input;
 
         auto a = this->make (44100.0f, path);
-        this->run (*a, path, whole, { 20000 });
+        run (*a, path, whole, 20000);
         auto b = this->make (44100.0f, path);
-        this->run (*b, path, single, { 1 });
+        run (*b, path, single, 1);
         auto c = this->make (44100.0f, path);
-        this->run (*c, path, uneven, { 1, 7, 0, 64, 511, 3, 2048, 0 });
+        run (*c, path, uneven, { 1, 7, 0, 64, 511, 3, 2048, 0 });
 
         EXPECT_EQ (whole.left, single.left) << static_cast<int> (path);
         EXPECT_EQ (whole.left, uneven.left) << static_cast<int> (path);
@@ -182,12 +123,12 @@ TYPED_TEST (ModelContract, ExactSilenceAfterResetBuffer)
     for (Path path : everyPath)
     {
         auto model = this->make (48000.0f, path, { 1.0f, 1.0f, 0.5f, 1.0f });
-        Signal s = noise (8192, 2);
-        this->run (*model, path, s);
+        Stereo s = stereoNoise (8192, 2);
+        run (*model, path, s);
 
         model->resetBuffer();
-        Signal quiet = silence (8192);
-        this->run (*model, path, quiet);
+        Stereo quiet = silence (8192);
+        run (*model, path, quiet);
         EXPECT_TRUE (std::all_of (quiet.left.begin(), quiet.left.end(), [] (float y) { return y == 0.0f; })) << static_cast<int> (path);
         EXPECT_TRUE (std::all_of (quiet.right.begin(), quiet.right.end(), [] (float y) { return y == 0.0f; })) << static_cast<int> (path);
     }
@@ -199,21 +140,21 @@ TYPED_TEST (ModelContract, DryAndWetGainLaw)
 {
     for (Path path : everyPath)
     {
-        const Signal input = noise (4096, 3);
+        const Stereo input = stereoNoise (4096, 3);
 
-        Signal dryOnly = input;
-        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.5f, 0.0f }), path, dryOnly);
+        Stereo dryOnly = input;
+        run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.5f, 0.0f }), path, dryOnly);
         EXPECT_EQ (dryOnly.left, input.left);
 
-        Signal dryDoubled = input;
-        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 1.0f, 0.0f }), path, dryDoubled);
+        Stereo dryDoubled = input;
+        run (*this->make (44100.0f, path, { 0.5f, 0.5f, 1.0f, 0.0f }), path, dryDoubled);
         for (size_t i = 0; i < input.left.size(); ++i)
             ASSERT_EQ (dryDoubled.left[i], 2.0f * input.left[i]) << i;
 
-        Signal wetUnity = input, wetDoubled = input, nothing = input;
-        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 0.5f }), path, wetUnity);
-        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 1.0f }), path, wetDoubled);
-        this->run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 0.0f }), path, nothing);
+        Stereo wetUnity = input, wetDoubled = input, nothing = input;
+        run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 0.5f }), path, wetUnity);
+        run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 1.0f }), path, wetDoubled);
+        run (*this->make (44100.0f, path, { 0.5f, 0.5f, 0.0f, 0.0f }), path, nothing);
 
         bool heard = false;
         for (size_t i = 0; i < input.left.size(); ++i)
@@ -234,14 +175,14 @@ TYPED_TEST (ModelContract, OnOffFadeLength)
     {
         const int length = rampLength (fs);
         auto model = this->make (fs);
-        Signal warm = noise (ModelWarmUp<TypeParam>::samples (fs), 4);
-        this->run (*model, Path::narrow, warm);
+        Stereo warm = stereoNoise (ModelWarmUp<TypeParam>::samples (fs), 4);
+        run (*model, Path::narrow, warm);
 
         model->setParameter (0, 0.0f);
         model->calcParameter (0);
-        const Signal input = noise (length + 64, 5);
-        Signal out = input;
-        this->run (*model, Path::narrow, out, { 100 });
+        const Stereo input = stereoNoise (length + 64, 5);
+        Stereo out = input;
+        run (*model, Path::narrow, out, 100);
 
         EXPECT_NE (out.left[static_cast<size_t> (length - 1)], input.left[static_cast<size_t> (length - 1)]) << fs;
         for (size_t i = static_cast<size_t> (length); i < input.left.size(); ++i)
@@ -250,8 +191,8 @@ TYPED_TEST (ModelContract, OnOffFadeLength)
 
         model->setParameter (0, 1.0f);
         model->calcParameter (0);
-        Signal back = noise (length + 1, 6);
-        this->run (*model, Path::narrow, back, { 100 });
+        Stereo back = stereoNoise (length + 1, 6);
+        run (*model, Path::narrow, back, 100);
         EXPECT_EQ (model->getFadeState(), fadeOn) << fs;
     }
 }
@@ -277,10 +218,10 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
                 const Settings dryless { 0.8f, 0.5f, 0.0f, 0.5f };
                 auto model = this->make (fs, from, dryless);
                 auto twin = this->make (fs, from, dryless);
-                Signal warm = noise (ModelWarmUp<TypeParam>::samples (fs), 9);
-                Signal twinWarm = warm;
-                this->run (*model, from, warm);
-                this->run (*twin, from, twinWarm);
+                Stereo warm = stereoNoise (ModelWarmUp<TypeParam>::samples (fs), 9);
+                Stereo twinWarm = warm;
+                run (*model, from, warm);
+                run (*twin, from, twinWarm);
 
                 const auto setStereo = [&] (float v)
                 {
@@ -293,27 +234,22 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
                 // Noise through the ramp down (and, changed back, the ramp up), then silence.
                 const int half = length / 2;
                 const int rampEnd = changeBack ? half + length : length;
-                Signal out = noise (rampEnd, 10), twinOut = out;
+                Stereo out = stereoNoise (rampEnd, 10), twinOut = out;
                 for (auto* channel : { &out.left, &out.right, &twinOut.left, &twinOut.right })
                     channel->resize (channel->size() + 4096, 0.0f);
 
                 if (changeBack)
                 {
-                    Signal first { { out.left.begin(), out.left.begin() + half }, { out.right.begin(), out.right.begin() + half } };
-                    this->run (*model, from, first, { 333, 1, 0, 2048 });
+                    const auto h = static_cast<size_t> (half);
+                    run (*model, from, out.left.data(), out.right.data(), h, { 333, 1, 0, 2048 });
                     setStereo (wide);
-                    Signal rest { { out.left.begin() + half, out.left.end() }, { out.right.begin() + half, out.right.end() } };
-                    this->run (*model, from, rest, { 333, 1, 0, 2048 });
-                    std::copy (first.left.begin(), first.left.end(), out.left.begin());
-                    std::copy (first.right.begin(), first.right.end(), out.right.begin());
-                    std::copy (rest.left.begin(), rest.left.end(), out.left.begin() + half);
-                    std::copy (rest.right.begin(), rest.right.end(), out.right.begin() + half);
+                    run (*model, from, out.left.data() + h, out.right.data() + h, out.left.size() - h, { 333, 1, 0, 2048 });
                 }
                 else
                 {
-                    this->run (*model, from, out, { 333, 1, 0, 2048 });
+                    run (*model, from, out, { 333, 1, 0, 2048 });
                 }
-                this->run (*twin, from, twinOut);
+                run (*twin, from, twinOut);
 
                 // The wet gain after sample k: down by 1/length a sample, and
                 // changed back, up again from 1/2 at half the slope.
@@ -330,7 +266,7 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
                         ASSERT_NEAR ((*a)[(size_t) k], expected, 1.0e-6 * std::abs (expected) + 1.0e-12) << "sample " << k;
                     }
 
-                const auto energyAfterRamp = [rampEnd] (const Signal& s)
+                const auto energyAfterRamp = [rampEnd] (const Stereo& s)
                 {
                     double e = 0.0;
                     for (size_t k = (size_t) rampEnd; k < s.left.size(); ++k)
@@ -360,11 +296,11 @@ TYPED_TEST (ModelContract, TailStaysFiniteAndBounded)
         {
             auto model = this->make (fs, path, { 1.0f, 1.0f, 0.0f, 0.5f });
             const int n = static_cast<int> (std::min (noiseSeconds * fs, 400000.0));
-            Signal s = noise (n, 7);
-            this->run (*model, path, s, { 4096 });
+            Stereo s = stereoNoise (n, 7);
+            run (*model, path, s, 4096);
 
-            Signal tail = silence (4096);
-            this->run (*model, path, tail);
+            Stereo tail = silence (4096);
+            run (*model, path, tail);
             float peak = 0.0f;
             for (size_t i = 0; i < tail.left.size(); ++i)
             {
@@ -386,8 +322,8 @@ TYPED_TEST (ModelContract, SilentTailEndsInZerosWithoutSubnormals)
         for (Path path : { Path::narrow, Path::wide })
         {
             auto model = this->make (fs, path, { 0.0f, 0.5f, 0.0f, 0.5f });
-            Signal s = noise (4096, 8);
-            this->run (*model, path, s);
+            Stereo s = stereoNoise (4096, 8);
+            run (*model, path, s);
 
             // At Reverb 0 the tail dies within seconds (the longest allpass
             // sections take longest); wait for half a second of zeros (or,
@@ -399,16 +335,16 @@ TYPED_TEST (ModelContract, SilentTailEndsInZerosWithoutSubnormals)
             int silentRun = 0;
             for (int block = 0; block < maxBlocks && silentRun < wanted; ++block)
             {
-                Signal quiet = silence (8192);
-                this->run (*model, path, quiet, { 8192 });
+                Stereo quiet = silence (8192);
+                run (*model, path, quiet, 8192);
                 for (size_t i = 0; i < quiet.left.size(); ++i)
                     silentRun = (silent (quiet.left[i]) && silent (quiet.right[i])) ? silentRun + 1 : 0;
             }
             EXPECT_GE (silentRun, wanted) << fs << " " << static_cast<int> (path);
 
-            Signal quiet = silence (8192);
+            Stereo quiet = silence (8192);
             SubnormalWatch watch;
-            this->run (*model, path, quiet, { 8192 });
+            run (*model, path, quiet, 8192);
             EXPECT_FALSE (watch.touchedSubnormal()) << fs << " " << static_cast<int> (path);
         }
     }

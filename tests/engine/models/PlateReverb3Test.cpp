@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "AvxFormsCheck.h"
+#include "ModelHarness.h"
 #include "base/SampleRate.h"
 #include "models/PlateReverb3.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
-#include <utility>
 #include <vector>
+
+using namespace ModelHarness;
 
 // The plate's own known answers: lengths, taps and chirp settings by rate,
 // first arrivals, the equivalences between its paths, and its recovery after
@@ -18,20 +19,7 @@
 
 namespace
 {
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define PLATE_TEST_SHORT_RUNS 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
- #define PLATE_TEST_SHORT_RUNS 1
-#endif
-
-#ifdef PLATE_TEST_SHORT_RUNS
-constexpr double noiseSeconds = 1.0;
-#else
-constexpr double noiseSeconds = 60.0;
-#endif
+constexpr double noiseSeconds = shortRuns ? 1.0 : 60.0;
 
 enum PlateIndex
 {
@@ -42,65 +30,6 @@ enum PlateIndex
     dryLevel = 4,
     wetLevel = 5
 };
-
-struct Setting
-{
-    int index;
-    float value;
-};
-
-// A plate prepared as the processor prepares it. The object holds 256 KiB,
-// so it lives on the heap.
-std::unique_ptr<PlateReverb3> makePlate (float fs, std::initializer_list<Setting> settings = {})
-{
-    auto plate = std::make_unique<PlateReverb3>();
-    plate->setSampleRate (fs);
-    plate->setExpectedSampleFrame (16384);
-    for (const auto& s : settings)
-        plate->setParameter (s.index, s.value);
-    plate->forceCalcParams();
-    return plate;
-}
-
-std::vector<float> noise (int numSamples, juce::int64 seed)
-{
-    juce::Random random (seed);
-    std::vector<float> v (static_cast<size_t> (numSamples));
-    for (auto& x : v)
-        x = 0.5f * (2.0f * random.nextFloat() - 1.0f);
-    return v;
-}
-
-std::vector<float> impulse (int numSamples)
-{
-    std::vector<float> v (static_cast<size_t> (numSamples), 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
-std::vector<float> runMono (PlateReverb3& plate, std::vector<float> x, int blockSize = 512)
-{
-    for (size_t start = 0; start < x.size(); start += static_cast<size_t> (blockSize))
-        plate.process (x.data() + start, static_cast<int> (std::min (x.size() - start, static_cast<size_t> (blockSize))));
-    return x;
-}
-
-void runStereo (PlateReverb3& plate, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
-{
-    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
-    {
-        const int n = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize)));
-        plate.process (left.data() + start, right.data() + start, n);
-    }
-}
-
-int firstNonZero (const std::vector<float>& v)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] != 0.0f)
-            return static_cast<int> (i);
-    return -1;
-}
 
 struct LengthColumn
 {
@@ -150,7 +79,7 @@ TEST (PlateReverb3, LengthsTapsAndChirpByRate)
 {
     for (const auto& column : lengthTable)
     {
-        const auto plate = makePlate (column.fs);
+        const auto plate = prepared<PlateReverb3> (column.fs);
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_EQ (plate->getDiffuserLength (i), column.diffusers[i]) << column.fs << " " << i;
@@ -183,7 +112,7 @@ TEST (PlateReverb3, ChirpSettingsAtBandEdges)
     };
     for (const auto& c : cases)
     {
-        const auto plate = makePlate (c.fs);
+        const auto plate = prepared<PlateReverb3> (c.fs);
         EXPECT_EQ (plate->getChirpStretch(), c.stretch) << c.fs;
         EXPECT_EQ (plate->getChirpMask(), c.mask) << c.fs;
         for (int i = 0; i < 8; ++i)
@@ -203,7 +132,7 @@ TEST (PlateReverb3, HighBandAlignedForTheStretch)
     } cases[] { { 22050.0f, 8, 0.988094 }, { 48000.0f, 17, 0.609750 }, { 96000.0f, 34, 0.172343 }, { 192000.0f, 69, 0.352132 } };
     for (const auto& c : cases)
     {
-        const auto plate = makePlate (c.fs);
+        const auto plate = prepared<PlateReverb3> (c.fs);
         EXPECT_EQ (plate->getHighBandDelay().getN(), c.N) << c.fs;
         EXPECT_NEAR (plate->getHighBandDelay().getC(), c.c, 1.0e-6) << c.fs;
         EXPECT_EQ (plate->getDispersionCascade().getM(), 100);
@@ -218,19 +147,19 @@ TEST (PlateReverb3, FirstArrivalsThroughTheShortestTaps)
 {
     for (float fs : { 44100.0f, 48000.0f, 22050.0f, 96000.0f })
     {
-        auto plate = makePlate (fs, { { dryLevel, 0.0f } });
+        auto plate = prepared<PlateReverb3> (fs, { { dryLevel, 0.0f } });
         const int first = plate->getTap (2) - 1;
         const auto out = runMono (*plate, impulse (4096));
         EXPECT_EQ (firstNonZero (out), first) << fs;
 
-        auto wide = makePlate (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
+        auto wide = prepared<PlateReverb3> (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
         auto left = impulse (4096), right = impulse (4096);
         runStereo (*wide, left, right);
         EXPECT_EQ (firstNonZero (left), first) << fs;
         EXPECT_EQ (firstNonZero (right), wide->getTap (5) - 1) << fs;
     }
 
-    auto plate = makePlate (44100.0f);
+    auto plate = prepared<PlateReverb3> (44100.0f);
     EXPECT_EQ (plate->getTap (2) - 1, 280);
     EXPECT_EQ (plate->getTap (5) - 1, 886);
 }
@@ -243,15 +172,15 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
     for (float fs : { 22050.0f, 44100.0f, 96000.0f })
     {
         const auto input = noise (12000, 3);
-        const auto mono = runMono (*makePlate (fs), input);
+        const auto mono = runMono (*prepared<PlateReverb3> (fs), input);
 
-        auto narrow = makePlate (fs);
+        auto narrow = prepared<PlateReverb3> (fs);
         auto nl = input, nr = input;
         runStereo (*narrow, nl, nr, 333);
         EXPECT_EQ (nl, mono) << fs;
         EXPECT_EQ (nr, mono) << fs;
 
-        auto wide = makePlate (fs, { { stereoOn, 1.0f } });
+        auto wide = prepared<PlateReverb3> (fs, { { stereoOn, 1.0f } });
         auto wl = input, wr = input;
         runStereo (*wide, wl, wr, 100);
         EXPECT_EQ (wl, mono) << fs;
@@ -265,11 +194,9 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
 // piece and across chunks, at the rates of each chirp setting.
 TEST (PlateReverb3, AvxFormsMatchTheSse2Forms)
 {
-    using AvxFormsCheck::Mode;
-    const auto make = [] (float fs, bool wide) { return makePlate (fs, { { reverb, 0.9f }, { stereoOn, wide ? 1.0f : 0.0f } }); };
-    AvxFormsCheck::expectSameOutput (make, tone,
-                                     { { 32000.0f, 301, Mode::narrow }, { 44100.0f, 37, Mode::narrow }, { 48000.0f, 128, Mode::mono },
-                                       { 48000.0f, 301, Mode::wide }, { 96000.0f, 301, Mode::narrow }, { 192000.0f, 700, Mode::narrow } });
+    AvxFormsCheck::expectSameOutput<PlateReverb3> ({ { 32000.0f, 301, Path::narrow }, { 44100.0f, 37, Path::narrow },
+                                                     { 48000.0f, 128, Path::mono }, { 48000.0f, 301, Path::wide },
+                                                     { 96000.0f, 301, Path::narrow }, { 192000.0f, 700, Path::narrow } });
 }
 
 // The processor's type switch: resetBuffer, resetCoeffs and forceCalcParams
@@ -278,7 +205,7 @@ TEST (PlateReverb3, AvxFormsMatchTheSse2Forms)
 // response differs from a fresh model only by interpolation.
 TEST (PlateReverb3, TypeSwitchRestoresTheSettings)
 {
-    auto used = makePlate (48000.0f);
+    auto used = prepared<PlateReverb3> (48000.0f);
     runMono (*used, noise (10000, 4));
     used->resetBuffer();
     used->resetCoeffs();
@@ -287,11 +214,8 @@ TEST (PlateReverb3, TypeSwitchRestoresTheSettings)
     used->forceCalcParams();
 
     const auto a = runMono (*used, impulse (20000));
-    const auto b = runMono (*makePlate (48000.0f), impulse (20000));
-    float worst = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max (worst, std::abs (a[i] - b[i]));
-    EXPECT_LT (worst, 1.0e-3f);
+    const auto b = runMono (*prepared<PlateReverb3> (48000.0f), impulse (20000));
+    EXPECT_LT (maxDifference (a, b), 1.0e-3f);
     EXPECT_EQ (firstNonZero (a), firstNonZero (b));
 }
 
@@ -300,7 +224,7 @@ TEST (PlateReverb3, TypeSwitchRestoresTheSettings)
 // keeps the tail.
 TEST (PlateReverb3, StereoModeChangeRestartsFromSilence)
 {
-    auto plate = makePlate (44100.0f, { { dryLevel, 0.0f } });
+    auto plate = prepared<PlateReverb3> (44100.0f, { { dryLevel, 0.0f } });
     auto l = noise (4096, 5), r = noise (4096, 6);
     runStereo (*plate, l, r);
 
@@ -326,12 +250,8 @@ TEST (PlateReverb3, ReverbSetsTheRecirculation)
 {
     const auto energyAfter = [] (float reverbValue)
     {
-        auto plate = makePlate (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
-        const auto out = runMono (*plate, impulse (44100));
-        double e = 0.0;
-        for (size_t i = 22050; i < out.size(); ++i)
-            e += static_cast<double> (out[i]) * out[i];
-        return e;
+        auto plate = prepared<PlateReverb3> (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
+        return energy (runMono (*plate, impulse (44100)), 22050);
     };
     EXPECT_LT (energyAfter (0.0f), 1.0e-3 * energyAfter (1.0f));
     EXPECT_GT (energyAfter (1.0f), 1.0e-3);
@@ -341,16 +261,12 @@ TEST (PlateReverb3, ReverbSetsTheRecirculation)
 // dark tail carries less high-frequency energy.
 TEST (PlateReverb3, ToneDarkensTheTail)
 {
-    const auto sampleDifferenceEnergy = [] (float toneValue)
+    const auto roughnessAt = [] (float toneValue)
     {
-        auto plate = makePlate (44100.0f, { { dryLevel, 0.0f }, { tone, toneValue } });
-        const auto out = runMono (*plate, noise (22050, 7));
-        double e = 0.0;
-        for (size_t i = 1; i < out.size(); ++i)
-            e += std::pow (static_cast<double> (out[i] - out[i - 1]), 2.0);
-        return e;
+        auto plate = prepared<PlateReverb3> (44100.0f, { { dryLevel, 0.0f }, { tone, toneValue } });
+        return roughness (runMono (*plate, noise (22050, 7)));
     };
-    EXPECT_LT (sampleDifferenceEnergy (0.0f), 0.5 * sampleDifferenceEnergy (1.0f));
+    EXPECT_LT (roughnessAt (0.0f), 0.5 * roughnessAt (1.0f));
 }
 
 // A long stretch of noise at full decay and open tone stays finite and
@@ -362,7 +278,7 @@ TEST (PlateReverb3, LongNoiseAtFullDecayStaysFiniteAtEveryBand)
         const float fs = nominalRateOfBand (band);
         for (float wide : { 0.0f, 1.0f })
         {
-            auto plate = makePlate (fs, { { reverb, 1.0f }, { tone, 1.0f }, { stereoOn, wide } });
+            auto plate = prepared<PlateReverb3> (fs, { { reverb, 1.0f }, { tone, 1.0f }, { stereoOn, wide } });
             const int blockSize = 4096;
             const int numBlocks = static_cast<int> (noiseSeconds * fs / blockSize / (band >= 4 ? 4 : 1));
             float peak = 0.0f;
@@ -393,7 +309,7 @@ TEST (PlateReverb3, UnpreparedOddRatesAndEmptyBlocks)
 
     for (float fs : { 1234.5678f, 0.0f, -5.0f, std::numeric_limits<float>::infinity(), 1.2e6f })
     {
-        auto plate = makePlate (fs);
+        auto plate = prepared<PlateReverb3> (fs);
         plate->process (x.data(), 0);
         auto l = noise (3000, 9), r = noise (3000, 10);
         runStereo (*plate, l, r, 7);

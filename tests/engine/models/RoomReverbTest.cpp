@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AvxFormsCheck.h"
+#include "ModelHarness.h"
 #include "models/RoomReverb.h"
 
 #include <juce_events/juce_events.h>
@@ -9,9 +10,9 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
-#include <memory>
-#include <utility>
 #include <vector>
+
+using namespace ModelHarness;
 
 namespace
 {
@@ -25,71 +26,6 @@ enum RoomIndex
     dryLevel = 4,
     wetLevel = 5
 };
-
-struct Setting
-{
-    int index;
-    float value;
-};
-
-// A room prepared as the processor prepares it: rate and frame, cleared,
-// switched on, the given values over the defaults, full recalculation.
-std::unique_ptr<RoomReverb> preparedRoom (float fs, std::initializer_list<Setting> settings = {})
-{
-    auto room = std::make_unique<RoomReverb>();
-    room->setSampleRate (fs);
-    room->setExpectedSampleFrame (16384);
-    room->resetBuffer();
-    room->resetCoeffs();
-    room->setParameter (bypass, 1.0f);
-    for (const auto& s : settings)
-        room->setParameter (s.index, s.value);
-    room->forceCalcParams();
-    return room;
-}
-
-std::vector<float> impulse (size_t length)
-{
-    std::vector<float> x (length, 0.0f);
-    x[0] = 1.0f;
-    return x;
-}
-
-// Deterministic white noise in -0.5..0.5.
-std::vector<float> noise (size_t length, int seed)
-{
-    juce::Random random (seed);
-    std::vector<float> x (length);
-    for (auto& v : x)
-        v = random.nextFloat() - 0.5f;
-    return x;
-}
-
-void processMono (RoomReverb& room, std::vector<float>& buffer, int blockSize)
-{
-    for (size_t start = 0; start < buffer.size(); start += (size_t) blockSize)
-        room.process (buffer.data() + start, (int) std::min ((size_t) blockSize, buffer.size() - start));
-}
-
-void processStereo (RoomReverb& room, std::vector<float>& left, std::vector<float>& right, int blockSize)
-{
-    for (size_t start = 0; start < left.size(); start += (size_t) blockSize)
-        room.process (left.data() + start, right.data() + start, (int) std::min ((size_t) blockSize, left.size() - start));
-}
-
-// Output energy of samples [from, to).
-double energy (const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t k = from; k < to && k < x.size(); ++k)
-        sum += static_cast<double> (x[k]) * static_cast<double> (x[k]);
-    return sum;
-}
-
-bool allFinite (const std::vector<float>& x)
-{
-    return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
-}
 } // namespace
 
 //==============================================================================
@@ -166,23 +102,22 @@ TEST (RoomReverbImpulse, ExactZeroPrefixThenFirstEarlyReflection)
     {
         const std::initializer_list<Setting> wetOnly { { dryLevel, 0.0f } };
 
-        auto mono = preparedRoom (c.fs, wetOnly);
-        auto out = impulse (1024);
-        processMono (*mono, out, 1024);
+        auto mono = prepared<RoomReverb> (c.fs, wetOnly);
+        const auto out = runMono (*mono, impulse (1024), 1024);
         expectSilenceThenReflection (out, c.firstLeft, c.fs, "mono");
 
-        auto narrow = preparedRoom (c.fs, wetOnly);
+        auto narrow = prepared<RoomReverb> (c.fs, wetOnly);
         auto left = impulse (1024), right = impulse (1024);
-        processStereo (*narrow, left, right, 1024);
+        runStereo (*narrow, left, right, 1024);
         expectSilenceThenReflection (left, c.firstLeft, c.fs, "narrow left");
         expectSilenceThenReflection (right, c.firstLeft, c.fs, "narrow right");
 
         // Wide mode feeds (L + R) / 2 to both chains; the right output's
         // early terms come from chain B's line, read at tap 12.
-        auto wide = preparedRoom (c.fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
+        auto wide = prepared<RoomReverb> (c.fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
         left = impulse (1024);
         right = impulse (1024);
-        processStereo (*wide, left, right, 1024);
+        runStereo (*wide, left, right, 1024);
         expectSilenceThenReflection (left, c.firstLeft, c.fs, "wide left");
         expectSilenceThenReflection (right, c.firstRight, c.fs, "wide right");
     }
@@ -196,23 +131,22 @@ TEST (RoomReverbStereo, NarrowIsDualMonoWithoutCrosstalk)
     const auto input = noise (6000, 7);
     const std::vector<float> silence (input.size(), 0.0f);
 
-    auto mono = preparedRoom (48000.0f);
-    auto monoOut = input;
-    processMono (*mono, monoOut, 512);
+    auto mono = prepared<RoomReverb> (48000.0f);
+    const auto monoOut = runMono (*mono, input, 512);
 
     // Signal in the left channel only: the right output stays silent and the
     // left output is the mono output.
-    auto narrow = preparedRoom (48000.0f);
+    auto narrow = prepared<RoomReverb> (48000.0f);
     auto left = input, right = silence;
-    processStereo (*narrow, left, right, 333);
+    runStereo (*narrow, left, right, 333);
     EXPECT_EQ (left, monoOut);
     EXPECT_EQ (right, silence);
 
     // The same signal in both channels gives equal outputs.
-    auto twin = preparedRoom (48000.0f);
+    auto twin = prepared<RoomReverb> (48000.0f);
     left = input;
     right = input;
-    processStereo (*twin, left, right, 1000);
+    runStereo (*twin, left, right, 1000);
     EXPECT_EQ (left, right);
     EXPECT_EQ (left, monoOut);
 }
@@ -221,27 +155,24 @@ TEST (RoomReverbStereo, NarrowIsDualMonoWithoutCrosstalk)
 // end inside and across sub-blocks, in low and high rate bands.
 TEST (RoomReverbStereo, AvxFormsMatchTheSse2Forms)
 {
-    using AvxFormsCheck::Mode;
-    const auto make = [] (float fs, bool wide) { return preparedRoom (fs, { { reverb, 0.9f }, { stereoOn, wide ? 1.0f : 0.0f } }); };
-    AvxFormsCheck::expectSameOutput (make, tone,
-                                     { { 22050.0f, 37, Mode::narrow }, { 44100.0f, 301, Mode::wide }, { 48000.0f, 128, Mode::mono },
-                                       { 96000.0f, 700, Mode::narrow }, { 192000.0f, 128, Mode::wide } });
+    AvxFormsCheck::expectSameOutput<RoomReverb> ({ { 22050.0f, 37, Path::narrow }, { 44100.0f, 301, Path::wide },
+                                                   { 48000.0f, 128, Path::mono }, { 96000.0f, 700, Path::narrow },
+                                                   { 192000.0f, 128, Path::wide } });
 }
 
 TEST (RoomReverbStereo, WideModeGivesDifferentSides)
 {
     const auto input = noise (6000, 11);
-    auto wide = preparedRoom (44100.0f, { { stereoOn, 1.0f } });
+    auto wide = prepared<RoomReverb> (44100.0f, { { stereoOn, 1.0f } });
     auto left = input, right = input;
-    processStereo (*wide, left, right, 1000);
+    runStereo (*wide, left, right, 1000);
 
     EXPECT_NE (left, right);
     EXPECT_TRUE (allFinite (left) && allFinite (right));
 
     // Wide mode is not the narrow graph: equal inputs differ from the mono response.
-    auto mono = preparedRoom (44100.0f);
-    auto monoOut = input;
-    processMono (*mono, monoOut, 1000);
+    auto mono = prepared<RoomReverb> (44100.0f);
+    const auto monoOut = runMono (*mono, input, 1000);
     EXPECT_NE (left, monoOut);
 }
 
@@ -262,24 +193,22 @@ TEST (RoomReverbLevels, WetZeroScalesTheInputByTwiceTheDryLevel)
 
         const std::initializer_list<Setting> settings { { wetLevel, 0.0f }, { dryLevel, dry } };
 
-        auto mono = preparedRoom (44100.0f, settings);
-        auto out = input;
-        processMono (*mono, out, 256);
+        auto mono = prepared<RoomReverb> (44100.0f, settings);
+        const auto out = runMono (*mono, input, 256);
         EXPECT_EQ (out, expected) << "mono, dry " << dry;
 
         for (const float wide : { 0.0f, 1.0f })
         {
-            auto room = preparedRoom (44100.0f, { { wetLevel, 0.0f }, { dryLevel, dry }, { stereoOn, wide } });
+            auto room = prepared<RoomReverb> (44100.0f, { { wetLevel, 0.0f }, { dryLevel, dry }, { stereoOn, wide } });
             auto left = input, right = input;
-            processStereo (*room, left, right, 256);
+            runStereo (*room, left, right, 256);
             EXPECT_EQ (left, expected) << "stereo " << wide << ", dry " << dry;
             EXPECT_EQ (right, expected) << "stereo " << wide << ", dry " << dry;
         }
     }
 
-    auto passThrough = preparedRoom (96000.0f, { { wetLevel, 0.0f } });
-    auto out = input;
-    processMono (*passThrough, out, 100);
+    auto passThrough = prepared<RoomReverb> (96000.0f, { { wetLevel, 0.0f } });
+    const auto out = runMono (*passThrough, input, 100);
     EXPECT_EQ (out, input);
 }
 
@@ -289,18 +218,15 @@ TEST (RoomReverbLevels, WetZeroScalesTheInputByTwiceTheDryLevel)
 
 TEST (RoomReverbDecay, ImpulseResponseDecaysAndStaysFiniteInEveryBand)
 {
-    const float rates[] { 22050.0f, 24000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
-
-    for (const float fs : rates)
+    for (const float fs : bandRates)
     {
         for (const float toneValue : { 0.0f, 1.0f })
         {
             SCOPED_TRACE (testing::Message() << fs << " Hz, tone " << toneValue);
             const auto second = static_cast<size_t> (fs);
 
-            auto room = preparedRoom (fs, { { reverb, 1.0f }, { tone, toneValue }, { dryLevel, 0.0f } });
-            auto out = impulse (2 * second);
-            processMono (*room, out, 4096);
+            auto room = prepared<RoomReverb> (fs, { { reverb, 1.0f }, { tone, toneValue }, { dryLevel, 0.0f } });
+            const auto out = runMono (*room, impulse (2 * second), 4096);
 
             ASSERT_TRUE (allFinite (out));
             const double early = energy (out, second / 4, 3 * second / 4);
@@ -327,7 +253,7 @@ TEST (RoomReverbDecay, SilentTailEndsInExactZerosWithoutSubnormals)
         for (const float wide : { -1.0f, 0.0f, 1.0f }) // -1: mono
         {
             SCOPED_TRACE (testing::Message() << "tone " << toneValue << ", stereo " << wide);
-            auto room = preparedRoom (22050.0f, { { reverb, 0.0f }, { tone, toneValue }, { stereoOn, std::max (wide, 0.0f) } });
+            auto room = prepared<RoomReverb> (22050.0f, { { reverb, 0.0f }, { tone, toneValue }, { stereoOn, std::max (wide, 0.0f) } });
 
             constexpr int blockSize = 4096;
             constexpr int maxBlocks = 400;
@@ -340,9 +266,9 @@ TEST (RoomReverbDecay, SilentTailEndsInExactZerosWithoutSubnormals)
                 auto left = block == 0 ? impulse (blockSize) : std::vector<float> (blockSize, 0.0f);
                 auto right = left;
                 if (wide < 0.0f)
-                    processMono (*room, left, blockSize);
+                    left = runMono (*room, left, blockSize);
                 else
-                    processStereo (*room, left, right, blockSize);
+                    runStereo (*room, left, right, blockSize);
 
                 bool silent = true;
                 for (const auto* channel : { &left, &right })
@@ -367,9 +293,9 @@ TEST (RoomReverbDecay, SilentTailEndsInExactZerosWithoutSubnormals)
 
 TEST (RoomReverbRobustness, RepreparingAtALowerRateBetweenBlocks)
 {
-    auto room = preparedRoom (192000.0f, { { reverb, 1.0f } });
+    auto room = prepared<RoomReverb> (192000.0f, { { reverb, 1.0f } });
     auto left = noise (5000, 5), right = noise (5000, 6);
-    processStereo (*room, left, right, 5000);
+    runStereo (*room, left, right, 5000);
 
     // The lines shrink below their write positions; the host may run a block
     // before the full recalculation.
@@ -380,9 +306,8 @@ TEST (RoomReverbRobustness, RepreparingAtALowerRateBetweenBlocks)
         room->setParameter (stereoOn, wide);
         left = noise (3000, 8);
         right = noise (3000, 9);
-        processStereo (*room, left, right, 700);
-        auto mono = noise (3000, 10);
-        processMono (*room, mono, 3000);
+        runStereo (*room, left, right, 700);
+        const auto mono = runMono (*room, noise (3000, 10), 3000);
         EXPECT_TRUE (allFinite (left) && allFinite (right) && allFinite (mono));
     }
 
@@ -391,7 +316,7 @@ TEST (RoomReverbRobustness, RepreparingAtALowerRateBetweenBlocks)
     room->forceCalcParams();
     left = noise (20000, 12);
     right = noise (20000, 13);
-    processStereo (*room, left, right, 20000);
+    runStereo (*room, left, right, 20000);
     EXPECT_TRUE (allFinite (left) && allFinite (right));
 }
 
@@ -404,7 +329,7 @@ TEST (RoomReverbRobustness, OddRatesAndBlockSizes)
             for (const float wide : { -1.0f, 0.0f, 1.0f })
             {
                 SCOPED_TRACE (testing::Message() << fs << " Hz, block " << blockSize << ", stereo " << wide);
-                auto room = preparedRoom (fs, { { reverb, 1.0f }, { stereoOn, std::max (wide, 0.0f) } });
+                auto room = prepared<RoomReverb> (fs, { { reverb, 1.0f }, { stereoOn, std::max (wide, 0.0f) } });
                 const size_t length = blockSize == 0 ? 1 : 2000;
                 auto left = noise (length, 21), right = noise (length, 22);
                 const auto leftIn = left;
@@ -421,9 +346,9 @@ TEST (RoomReverbRobustness, OddRatesAndBlockSizes)
                 }
 
                 if (wide < 0.0f)
-                    processMono (*room, left, blockSize);
+                    left = runMono (*room, left, blockSize);
                 else
-                    processStereo (*room, left, right, blockSize);
+                    runStereo (*room, left, right, blockSize);
                 EXPECT_TRUE (allFinite (left) && allFinite (right));
             }
         }
@@ -437,14 +362,13 @@ TEST (RoomReverbRobustness, OutOfRangeControlValuesKeepTheTankStable)
     for (const float value : { 7.0f, -3.0f, std::nanf ("") })
     {
         SCOPED_TRACE (value);
-        auto room = preparedRoom (44100.0f, { { reverb, 1.0f } });
+        auto room = prepared<RoomReverb> (44100.0f, { { reverb, 1.0f } });
         room->setParameter (reverb, value);
         room->setParameter (tone, value);
         EXPECT_LE (room->getDecayGain(), 0.99f);
         EXPECT_GE (room->getDecayGain(), 0.0f);
 
-        auto out = noise (44100, 4);
-        processMono (*room, out, 4096);
+        const auto out = runMono (*room, noise (44100, 4), 4096);
         EXPECT_TRUE (allFinite (out));
         EXPECT_LT (std::abs (out.back()), 10.0f);
     }
@@ -501,8 +425,8 @@ TEST (RoomModelFramework, FreshModelPassesItsInputUntilTheFullRecalculation)
 TEST (RoomModelFramework, OnOffFadeTakes2049SamplesAt44100)
 {
     const std::initializer_list<Setting> wetOnly { { dryLevel, 0.0f } };
-    auto room = preparedRoom (44100.0f, wetOnly);
-    auto twin = preparedRoom (44100.0f, wetOnly);
+    auto room = prepared<RoomReverb> (44100.0f, wetOnly);
+    auto twin = prepared<RoomReverb> (44100.0f, wetOnly);
     ASSERT_EQ (room->getFadeLength(), 2048);
 
     auto in = noise (1000, 31);
@@ -569,7 +493,7 @@ TEST (RoomModelFramework, StereoOnSwitchBetweenStereoBlocksClearsTheTail)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.first << " -> " << c.second << (c.stereo ? " stereo" : " mono"));
-        auto room = preparedRoom (44100.0f, { { stereoOn, c.first } });
+        auto room = prepared<RoomReverb> (44100.0f, { { stereoOn, c.first } });
 
         auto left = impulse (2000), right = impulse (2000);
         c.stereo ? room->process (left.data(), right.data(), 2000) : room->process (left.data(), 2000);
@@ -602,7 +526,7 @@ TEST (RoomModelFramework, FullRecalculationLeavesTheStereoModeChangeToTheStereoB
 
     for (int variant = 0; variant < 3; ++variant)
     {
-        auto room = preparedRoom (44100.0f);
+        auto room = prepared<RoomReverb> (44100.0f);
         auto left = impulse (2000), right = impulse (2000);
         room->process (left.data(), right.data(), 2000);
 

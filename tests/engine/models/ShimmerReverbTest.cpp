@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "AvxFormsCheck.h"
+#include "ModelHarness.h"
 #include "models/ShimmerReverb.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <initializer_list>
-#include <memory>
 #include <vector>
+
+using namespace ModelHarness;
 
 namespace
 {
@@ -24,97 +22,7 @@ enum ShimmerIndex
     wetLevel = 5
 };
 
-// Long runs are cut short in builds without optimisation or under a
-// sanitizer, where they would take minutes.
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define SHIMMER_TEST_SHORT_RUNS 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
- #define SHIMMER_TEST_SHORT_RUNS 1
-#endif
-
-#ifdef SHIMMER_TEST_SHORT_RUNS
-constexpr double noiseSeconds = 4.0;
-#else
-constexpr double noiseSeconds = 60.0;
-#endif
-
-const float bandRates[] { 22050.0f, 24000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
-
-struct Setting
-{
-    int index;
-    float value;
-};
-
-// A shimmer prepared as the processor prepares it: rate and frame, cleared,
-// switched on, the given values over the defaults, full recalculation.
-std::unique_ptr<ShimmerReverb> makeShimmer (float fs, std::initializer_list<Setting> settings = {})
-{
-    auto shimmer = std::make_unique<ShimmerReverb>();
-    shimmer->setSampleRate (fs);
-    shimmer->setExpectedSampleFrame (16384);
-    shimmer->resetBuffer();
-    shimmer->resetCoeffs();
-    shimmer->setParameter (bypass, 1.0f);
-    for (const auto& s : settings)
-        shimmer->setParameter (s.index, s.value);
-    shimmer->forceCalcParams();
-    return shimmer;
-}
-
-std::vector<float> noise (size_t length, juce::int64 seed, float amplitude = 0.5f)
-{
-    juce::Random random (seed);
-    std::vector<float> v (length);
-    for (auto& x : v)
-        x = amplitude * (2.0f * random.nextFloat() - 1.0f);
-    return v;
-}
-
-std::vector<float> impulse (size_t length)
-{
-    std::vector<float> v (length, 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
-std::vector<float> runMono (ShimmerReverb& shimmer, std::vector<float> x, int blockSize = 512)
-{
-    for (size_t start = 0; start < x.size(); start += static_cast<size_t> (blockSize))
-        shimmer.process (x.data() + start, static_cast<int> (std::min (x.size() - start, static_cast<size_t> (blockSize))));
-    return x;
-}
-
-void runStereo (ShimmerReverb& shimmer, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
-{
-    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
-        shimmer.process (left.data() + start, right.data() + start,
-                         static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize))));
-}
-
-int firstNonZero (const std::vector<float>& v)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] != 0.0f)
-            return static_cast<int> (i);
-    return -1;
-}
-
-double energy (const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t k = from; k < to && k < x.size(); ++k)
-        sum += static_cast<double> (x[k]) * static_cast<double> (x[k]);
-    return sum;
-}
-
-bool allFinite (const std::vector<float>& x)
-{
-    return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
-}
+constexpr double noiseSeconds = shortRuns ? 4.0 : 60.0;
 } // namespace
 
 //==============================================================================
@@ -138,20 +46,20 @@ TEST (ShimmerReverb, ParameterTableAndDefaults)
         EXPECT_EQ (shimmer.getDefaultParameter (i), 0.0f) << i;
     }
 
-    auto prepared = makeShimmer (44100.0f);
-    EXPECT_FLOAT_EQ (prepared->getDecayGain(), 0.792f);
-    EXPECT_EQ (prepared->getToneTarget(), 0.5f);
-    EXPECT_EQ (prepared->getFadeState(), fadeOn);
-    EXPECT_EQ (prepared->getPitchShifter().getName(), "Pitch Shifter");
-    EXPECT_NEAR (prepared->getPitchShifter().getRatio(), 2.0, 2e-5);
-    EXPECT_EQ (prepared->getPitchShifter().getDelaySamples(), static_cast<double> (44100.0f * 0.075f));
+    auto ready = prepared<ShimmerReverb> (44100.0f);
+    EXPECT_FLOAT_EQ (ready->getDecayGain(), 0.792f);
+    EXPECT_EQ (ready->getToneTarget(), 0.5f);
+    EXPECT_EQ (ready->getFadeState(), fadeOn);
+    EXPECT_EQ (ready->getPitchShifter().getName(), "Pitch Shifter");
+    EXPECT_NEAR (ready->getPitchShifter().getRatio(), 2.0, 2e-5);
+    EXPECT_EQ (ready->getPitchShifter().getDelaySamples(), static_cast<double> (44100.0f * 0.075f));
 }
 
 TEST (ShimmerReverb, DecayGainFollowsReverb)
 {
     const struct { float value, gain; } cases[] { { 0.0f, 0.0f }, { 0.25f, 0.528f }, { 0.5f, 0.792f }, { 0.75f, 0.924f }, { 1.0f, 0.99f } };
     for (const auto& c : cases)
-        EXPECT_NEAR (makeShimmer (44100.0f, { { reverb, c.value } })->getDecayGain(), c.gain, 5e-4f) << c.value;
+        EXPECT_NEAR (prepared<ShimmerReverb> (44100.0f, { { reverb, c.value } })->getDecayGain(), c.gain, 5e-4f) << c.value;
 }
 
 //==============================================================================
@@ -220,24 +128,20 @@ TEST (ShimmerReverb, TapsStayInsideTheirLinesAtAnyRate)
 // exact zeros up to tap - 2 and sound at tap - 1.
 TEST (ShimmerReverb, ImpulseResponseStartsAtTheShortestTap)
 {
-    enum Mode { mono, narrow, wide };
     const struct { float fs; int left, right; } rates[] { { 44100.0f, 3592, 1758 }, { 48000.0f, 3910, 1912 } };
 
     for (const auto& rate : rates)
     {
-        for (Mode mode : { mono, narrow, wide })
+        for (Path path : { Path::mono, Path::narrow, Path::wide })
         {
-            SCOPED_TRACE (testing::Message() << rate.fs << " Hz, mode " << mode);
-            auto shimmer = makeShimmer (rate.fs, { { dryLevel, 0.0f }, { stereoOn, mode == wide ? 1.0f : 0.0f } });
-            auto left = impulse (6000), right = impulse (6000);
-            if (mode == mono)
-                left = runMono (*shimmer, left);
-            else
-                runStereo (*shimmer, left, right);
+            SCOPED_TRACE (testing::Message() << rate.fs << " Hz, " << pathName (path));
+            auto shimmer = prepared<ShimmerReverb> (rate.fs, { { dryLevel, 0.0f }, { stereoOn, path == Path::wide ? 1.0f : 0.0f } });
+            Stereo out { impulse (6000), impulse (6000) };
+            run (*shimmer, path, out);
 
-            EXPECT_EQ (firstNonZero (left), rate.left);
-            if (mode != mono)
-                EXPECT_EQ (firstNonZero (right), mode == wide ? rate.right : rate.left);
+            EXPECT_EQ (firstNonZero (out.left), rate.left);
+            if (path != Path::mono)
+                EXPECT_EQ (firstNonZero (out.right), path == Path::wide ? rate.right : rate.left);
         }
     }
 }
@@ -247,10 +151,10 @@ TEST (ShimmerReverb, ImpulseResponseStartsAtTheShortestTap)
 // the shared smoothing coefficient, and calcParameter(Tone) has nothing to do.
 TEST (ShimmerReverb, ToneWeightIsTheRawValueSmoothedPerSample)
 {
-    auto shimmer = makeShimmer (44100.0f, { { tone, 0.5f } });
+    auto shimmer = prepared<ShimmerReverb> (44100.0f, { { tone, 0.5f } });
     EXPECT_EQ (shimmer->getToneTarget(), 0.5f);
     EXPECT_EQ (shimmer->getSmoothedTone(), 0.5f); // forceCalcParams: no glide
-    EXPECT_EQ (makeShimmer (44100.0f, { { tone, 0.3f } })->getSmoothedTone(), 0.3f);
+    EXPECT_EQ (prepared<ShimmerReverb> (44100.0f, { { tone, 0.3f } })->getSmoothedTone(), 0.3f);
 
     const float c = shimmer->getSmoothingCoeff();
     EXPECT_NEAR (c, 0.9971545f, 1e-6f);
@@ -268,8 +172,8 @@ TEST (ShimmerReverb, ToneWeightIsTheRawValueSmoothedPerSample)
 
     // calcParameter(Tone) changes nothing: the glide alone carries a new value.
     const auto in = noise (6000, 3);
-    auto applied = makeShimmer (44100.0f);
-    auto stored = makeShimmer (44100.0f);
+    auto applied = prepared<ShimmerReverb> (44100.0f);
+    auto stored = prepared<ShimmerReverb> (44100.0f);
     for (auto* s : { applied.get(), stored.get() })
         s->setParameter (tone, 0.9f);
     applied->calcParameter (tone);
@@ -280,16 +184,9 @@ TEST (ShimmerReverb, ToneWeightIsTheRawValueSmoothedPerSample)
 // 4 kHz lowpass, which darkens the tail.
 TEST (ShimmerReverb, ToneZeroDarkensTheTail)
 {
-    auto roughness = [] (const std::vector<float>& v)
-    {
-        double sum = 0.0;
-        for (size_t i = 1; i < v.size(); ++i)
-            sum += static_cast<double> (v[i] - v[i - 1]) * (v[i] - v[i - 1]);
-        return sum;
-    };
     const auto in = noise (16384, 5);
-    const auto dark = runMono (*makeShimmer (44100.0f, { { dryLevel, 0.0f }, { tone, 0.0f } }), in);
-    const auto bright = runMono (*makeShimmer (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } }), in);
+    const auto dark = runMono (*prepared<ShimmerReverb> (44100.0f, { { dryLevel, 0.0f }, { tone, 0.0f } }), in);
+    const auto bright = runMono (*prepared<ShimmerReverb> (44100.0f, { { dryLevel, 0.0f }, { tone, 1.0f } }), in);
     EXPECT_LT (roughness (dark), 0.5 * roughness (bright));
 }
 
@@ -300,25 +197,25 @@ TEST (ShimmerReverb, MonoNarrowAndWideGraphs)
 {
     const auto inLeft = noise (20000, 11);
     const auto inRight = noise (20000, 12);
-    const auto monoLeft = runMono (*makeShimmer (48000.0f), inLeft, 4096);
+    const auto monoLeft = runMono (*prepared<ShimmerReverb> (48000.0f), inLeft, 4096);
 
     for (int blockSize : { 1, 333, 4096 })
     {
         SCOPED_TRACE (blockSize);
-        auto narrow = makeShimmer (48000.0f);
+        auto narrow = prepared<ShimmerReverb> (48000.0f);
         auto left = inLeft, right = inRight;
         runStereo (*narrow, left, right, blockSize);
         EXPECT_EQ (left, monoLeft);
-        EXPECT_EQ (right, runMono (*makeShimmer (48000.0f), inRight, blockSize));
-        EXPECT_EQ (runMono (*makeShimmer (48000.0f), inLeft, blockSize), monoLeft);
+        EXPECT_EQ (right, runMono (*prepared<ShimmerReverb> (48000.0f), inRight, blockSize));
+        EXPECT_EQ (runMono (*prepared<ShimmerReverb> (48000.0f), inLeft, blockSize), monoLeft);
     }
 
-    auto twin = makeShimmer (48000.0f);
+    auto twin = prepared<ShimmerReverb> (48000.0f);
     auto left = inLeft, right = inLeft;
     runStereo (*twin, left, right);
     EXPECT_EQ (left, right);
 
-    auto wide = makeShimmer (48000.0f, { { stereoOn, 1.0f } });
+    auto wide = prepared<ShimmerReverb> (48000.0f, { { stereoOn, 1.0f } });
     left = inLeft;
     right = inLeft;
     runStereo (*wide, left, right);
@@ -331,11 +228,8 @@ TEST (ShimmerReverb, MonoNarrowAndWideGraphs)
 // end inside and across sub-blocks, in low and high rate bands.
 TEST (ShimmerReverb, AvxFormsMatchTheSse2Forms)
 {
-    using AvxFormsCheck::Mode;
-    const auto make = [] (float fs, bool wide) { return makeShimmer (fs, { { reverb, 0.9f }, { stereoOn, wide ? 1.0f : 0.0f } }); };
-    AvxFormsCheck::expectSameOutput (make, tone,
-                                     { { 22050.0f, 37, Mode::narrow }, { 44100.0f, 301, Mode::wide }, { 48000.0f, 128, Mode::mono },
-                                       { 192000.0f, 700, Mode::narrow } });
+    AvxFormsCheck::expectSameOutput<ShimmerReverb> ({ { 22050.0f, 37, Path::narrow }, { 44100.0f, 301, Path::wide },
+                                                      { 48000.0f, 128, Path::mono }, { 192000.0f, 700, Path::narrow } });
 }
 
 TEST (ShimmerReverb, WetZeroGivesTheScaledInput)
@@ -347,10 +241,10 @@ TEST (ShimmerReverb, WetZeroGivesTheScaledInput)
         for (size_t k = 0; k < input.size(); ++k)
             expected[k] = static_cast<float> (static_cast<double> (input[k]) * static_cast<double> (2.0f * dry));
 
-        EXPECT_EQ (runMono (*makeShimmer (44100.0f, { { wetLevel, 0.0f }, { dryLevel, dry } }), input, 300), expected) << dry;
+        EXPECT_EQ (runMono (*prepared<ShimmerReverb> (44100.0f, { { wetLevel, 0.0f }, { dryLevel, dry } }), input, 300), expected) << dry;
         for (const float wide : { 0.0f, 1.0f })
         {
-            auto shimmer = makeShimmer (44100.0f, { { wetLevel, 0.0f }, { dryLevel, dry }, { stereoOn, wide } });
+            auto shimmer = prepared<ShimmerReverb> (44100.0f, { { wetLevel, 0.0f }, { dryLevel, dry }, { stereoOn, wide } });
             auto left = input, right = input;
             runStereo (*shimmer, left, right, 300);
             EXPECT_EQ (left, expected) << "stereo " << wide << ", dry " << dry;
@@ -374,7 +268,7 @@ TEST (ShimmerReverb, StereoOnChangeClearsTheTailShifterIncluded)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.first << " -> " << c.second << (c.stereo ? " stereo" : " mono"));
-        auto shimmer = makeShimmer (44100.0f, { { stereoOn, c.first }, { dryLevel, 0.0f } });
+        auto shimmer = prepared<ShimmerReverb> (44100.0f, { { stereoOn, c.first }, { dryLevel, 0.0f } });
 
         auto left = noise (10000, 21), right = noise (10000, 22);
         c.stereo ? runStereo (*shimmer, left, right) : (void) (left = runMono (*shimmer, left));
@@ -401,7 +295,7 @@ TEST (ShimmerReverb, StereoOnChangeClearsTheTailShifterIncluded)
 // the current stereo mode as seen, so the next stereo block keeps the tail.
 TEST (ShimmerReverb, FullRecalculationKeepsTheTail)
 {
-    auto shimmer = makeShimmer (44100.0f, { { dryLevel, 0.0f } });
+    auto shimmer = prepared<ShimmerReverb> (44100.0f, { { dryLevel, 0.0f } });
     auto left = noise (10000, 23), right = noise (10000, 24);
     runStereo (*shimmer, left, right);
 
@@ -420,7 +314,7 @@ TEST (ShimmerReverb, DecayGrowsWithReverb)
 {
     auto decayTime = [] (float reverbValue)
     {
-        auto shimmer = makeShimmer (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
+        auto shimmer = prepared<ShimmerReverb> (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
         const auto out = runMono (*shimmer, impulse (5 * 44100 / 2), 4096);
         const double dropPerSecond = 2.0 * 10.0 * std::log10 (energy (out, 66150, 88200) / energy (out, 88200, 110250));
         return 60.0 / dropPerSecond;
@@ -441,30 +335,12 @@ TEST (ShimmerReverb, DecayGrowsWithReverb)
 // every sample-rate band, and the tail must then decay.
 TEST (ShimmerReverb, LongNoiseAtReverbOneToneOneStaysFiniteInEveryBand)
 {
-    constexpr int blockSize = 4096;
-
     for (float fs : bandRates)
     {
         SCOPED_TRACE (testing::Message() << fs << " Hz");
-        auto shimmer = makeShimmer (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f }, { dryLevel, 0.0f } });
-        juce::Random random (static_cast<juce::int64> (fs));
-        std::vector<float> left (blockSize), right (blockSize);
-
-        const int numBlocks = static_cast<int> (noiseSeconds * fs / blockSize);
-        float peak = 0.0f;
-        bool finite = true;
-        for (int b = 0; b < numBlocks && finite; ++b)
-        {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                left[static_cast<size_t> (i)] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
-                right[static_cast<size_t> (i)] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
-            }
-            shimmer->process (left.data(), right.data(), blockSize);
-            finite = allFinite (left) && allFinite (right);
-            for (int i = 0; i < blockSize; ++i)
-                peak = std::max ({ peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
-        }
+        auto shimmer = prepared<ShimmerReverb> (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f },
+                                                      { dryLevel, 0.0f } });
+        const auto [finite, peak] = runLongNoise (*shimmer, Path::wide, fs, noiseSeconds, static_cast<juce::int64> (fs));
         ASSERT_TRUE (finite);
         EXPECT_LT (peak, 50.0f);
         EXPECT_GT (peak, 0.5f);
@@ -478,7 +354,7 @@ TEST (ShimmerReverb, SilentTailReachesExactZeroWithoutSubnormals)
     for (float wide : { -1.0f, 0.0f, 1.0f }) // -1: mono
     {
         SCOPED_TRACE (wide);
-        auto shimmer = makeShimmer (22050.0f, { { dryLevel, 0.0f }, { reverb, 0.0f }, { stereoOn, std::max (wide, 0.0f) } });
+        auto shimmer = prepared<ShimmerReverb> (22050.0f, { { dryLevel, 0.0f }, { reverb, 0.0f }, { stereoOn, std::max (wide, 0.0f) } });
         auto left = noise (4096, 51), right = noise (4096, 52);
         wide < 0.0f ? (void) (left = runMono (*shimmer, left)) : runStereo (*shimmer, left, right);
 
@@ -516,13 +392,7 @@ TEST (ShimmerReverb, RepreparingAtOddRatesAndBlockSizes)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.fs);
-        shimmer.setSampleRate (step.fs);
-        shimmer.setExpectedSampleFrame (16384);
-        shimmer.resetBuffer();
-        shimmer.resetCoeffs();
-        shimmer.setParameter (stereoOn, 1.0f);
-        shimmer.setParameter (reverb, 1.0f);
-        shimmer.forceCalcParams();
+        prepare (shimmer, step.fs, { { stereoOn, 1.0f }, { reverb, 1.0f } });
 
         auto left = noise (30011, 31), right = noise (30011, 32);
         if (step.blockSize > 0)
@@ -537,18 +407,11 @@ TEST (ShimmerReverb, RepreparingAtOddRatesAndBlockSizes)
     }
 
     // After all that, a re-prepared shimmer sounds like a fresh one.
-    shimmer.setSampleRate (44100.0f);
-    shimmer.resetBuffer();
-    shimmer.resetCoeffs();
-    shimmer.setParameter (reverb, 0.5f);
-    shimmer.forceCalcParams();
+    prepare (shimmer, 44100.0f, { { reverb, 0.5f } });
     const auto in = noise (20000, 41);
     const auto out = runMono (shimmer, in);
-    const auto reference = runMono (*makeShimmer (44100.0f), in);
-    float difference = 0.0f;
-    for (size_t i = 0; i < out.size(); ++i)
-        difference = std::max (difference, std::abs (out[i] - reference[i]));
-    EXPECT_LT (difference, 1.0e-4f);
+    const auto reference = runMono (*prepared<ShimmerReverb> (44100.0f), in);
+    EXPECT_LT (maxDifference (out, reference), 1.0e-4f);
 }
 
 TEST (ShimmerReverb, OutOfRangeControlValuesKeepTheTankStable)
@@ -558,7 +421,7 @@ TEST (ShimmerReverb, OutOfRangeControlValuesKeepTheTankStable)
     for (const float value : { 7.0f, -3.0f, std::nanf ("") })
     {
         SCOPED_TRACE (value);
-        auto shimmer = makeShimmer (44100.0f, { { reverb, 1.0f }, { tone, 1.0f } });
+        auto shimmer = prepared<ShimmerReverb> (44100.0f, { { reverb, 1.0f }, { tone, 1.0f } });
         shimmer->setParameter (reverb, value);
         shimmer->setParameter (tone, value);
         EXPECT_LE (shimmer->getDecayGain(), 0.99f);

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "ModelHarness.h"
 #include "models/SpringReverb.h"
-
-#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+using namespace ModelHarness;
 
 namespace
 {
@@ -23,20 +25,9 @@ enum SpringIndex
     wetLevel = 5
 };
 
-// Long runs are cut short in builds without optimisation or under a
-// sanitizer, where they would take minutes.
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define SPRING_TEST_SHORT_RUNS 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
- #define SPRING_TEST_SHORT_RUNS 1
-#endif
-
 // The impulse tails: the two bands that decimate by 3 up to the last rate
 // below the next band, then the bands above, the oversampled one among them.
-#ifdef SPRING_TEST_SHORT_RUNS
+#ifdef MODEL_TEST_SHORT_RUNS
 constexpr float silentTailRates[] { 22050.0f };
 constexpr float channelTestRates[] { 44100.0f, 48000.0f };
 constexpr float decimatedByThreeRates[] { 8000.0f, 22050.0f, 34049.0f };
@@ -47,73 +38,6 @@ constexpr float decimatedByThreeRates[] { 8000.0f, 11025.0f, 16000.0f, 22050.0f,
 constexpr float higherBandRates[] { 34050.0f, 44100.0f, 48000.0f, 67999.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 #endif
 
-struct Setting
-{
-    int index;
-    float value;
-};
-
-// A spring prepared as the processor prepares it: rate, frame, values, full
-// recalculation.
-std::unique_ptr<SpringReverb> makeSpring (float fs, std::initializer_list<Setting> settings = {})
-{
-    auto spring = std::make_unique<SpringReverb>();
-    spring->setSampleRate (fs);
-    spring->setExpectedSampleFrame (16384);
-    for (const auto& s : settings)
-        spring->setParameter (s.index, s.value);
-    spring->forceCalcParams();
-    return spring;
-}
-
-std::vector<float> noise (int numSamples, juce::int64 seed, float amplitude = 0.5f)
-{
-    juce::Random random (seed);
-    std::vector<float> v (static_cast<size_t> (numSamples));
-    for (auto& x : v)
-        x = amplitude * (2.0f * random.nextFloat() - 1.0f);
-    return v;
-}
-
-std::vector<float> impulse (int numSamples)
-{
-    std::vector<float> v (static_cast<size_t> (numSamples), 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
-std::vector<float> runMono (SpringReverb& spring, std::vector<float> x, int blockSize = 512)
-{
-    for (size_t start = 0; start < x.size(); start += static_cast<size_t> (blockSize))
-        spring.process (x.data() + start, static_cast<int> (std::min (x.size() - start, static_cast<size_t> (blockSize))));
-    return x;
-}
-
-void runStereo (SpringReverb& spring, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
-{
-    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
-    {
-        const int n = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize)));
-        spring.process (left.data() + start, right.data() + start, n);
-    }
-}
-
-int firstNonZero (const std::vector<float>& v)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] != 0.0f)
-            return static_cast<int> (i);
-    return -1;
-}
-
-float peakOf (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
-{
-    float m = 0.0f;
-    for (size_t i = from; i < std::min (to, v.size()); ++i)
-        m = std::max (m, std::abs (v[i]));
-    return m;
-}
-
 double rmsOf (const std::vector<float>& v, size_t from, size_t to)
 {
     double sum = 0.0;
@@ -122,21 +46,13 @@ double rmsOf (const std::vector<float>& v, size_t from, size_t to)
     return std::sqrt (sum / static_cast<double> (to - from));
 }
 
-// The three forms the graph can run in.
-enum Mode
+// Output of one path for the given inputs (the right input is ignored in mono).
+std::pair<std::vector<float>, std::vector<float>> runPath (float fs, Path path, std::vector<float> left, std::vector<float> right,
+                                                           std::initializer_list<Setting> settings = {}, int blockSize = 512)
 {
-    mono,
-    narrow,
-    wide
-};
-
-// Output of one form for the given inputs (the right input is ignored in mono).
-std::pair<std::vector<float>, std::vector<float>> run (float fs, Mode mode, std::vector<float> left, std::vector<float> right,
-                                                       std::initializer_list<Setting> settings = {}, int blockSize = 512)
-{
-    auto spring = makeSpring (fs, settings);
-    spring->setParameter (stereoOn, mode == wide ? 1.0f : 0.0f);
-    if (mode == mono)
+    auto spring = prepared<SpringReverb> (fs, settings);
+    spring->setParameter (stereoOn, path == Path::wide ? 1.0f : 0.0f);
+    if (path == Path::mono)
         return { runMono (*spring, left, blockSize), {} };
     runStereo (*spring, left, right, blockSize);
     return { left, right };
@@ -202,7 +118,7 @@ TEST (SpringReverb, LengthsTapsAndStretchesAtTheNominalRates)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.fs);
-        auto spring = makeSpring (c.fs);
+        auto spring = prepared<SpringReverb> (c.fs);
         for (int s = 0; s < 2; ++s)
         {
             EXPECT_EQ (spring->getLowLength (s), c.low[s]);
@@ -220,7 +136,7 @@ TEST (SpringReverb, LengthsTapsAndStretchesAtTheNominalRates)
     }
 
     // The lines' sub-lengths and taps at 44100 Hz: spring A's low line.
-    auto spring = makeSpring (44100.0f);
+    auto spring = prepared<SpringReverb> (44100.0f);
     EXPECT_EQ (spring->getLowLine (0).getEchoLength(), 521);
     EXPECT_EQ (spring->getLowLine (0).getRippleLength(), 5);
     EXPECT_EQ (spring->getLowLine (0).getMainLength(), 2039);
@@ -229,7 +145,7 @@ TEST (SpringReverb, LengthsTapsAndStretchesAtTheNominalRates)
     EXPECT_EQ (spring->getLowLine (0).getRandom(), 6.0f);
     EXPECT_EQ (spring->getHighLine (1).getDelayDepth(), 9.0f);
     // The high lines at 22050 Hz: 2 K Nripple = 2.5 rounds up to 3.
-    EXPECT_EQ (makeSpring (22050.0f)->getHighLine (0).getRippleLength(), 3);
+    EXPECT_EQ (prepared<SpringReverb> (22050.0f)->getHighLine (0).getRippleLength(), 3);
 
     // The fractional delays: the high cascades' delay at 10 kHz, cascade every second sample.
     EXPECT_EQ (spring->getFracDelay (0).getN(), 67);
@@ -257,8 +173,8 @@ TEST (SpringReverb, DecimationAndModulationChangeAtEveryBandEdge)
     int previousLowStretch = 3;
     for (const auto& e : edges)
     {
-        auto below = makeSpring (e.below);
-        auto at = makeSpring (e.at);
+        auto below = prepared<SpringReverb> (e.below);
+        auto at = prepared<SpringReverb> (e.at);
         EXPECT_EQ (below->getLowStretch(), previousLowStretch) << e.below;
         EXPECT_EQ (at->getLowStretch(), e.lowStretch) << e.at;
         EXPECT_EQ (at->getHighStretch(), e.highStretch) << e.at;
@@ -270,13 +186,13 @@ TEST (SpringReverb, DecimationAndModulationChangeAtEveryBandEdge)
 
     // The oversampled low loops run from 46000 Hz up to, not including, 68000 Hz.
     for (float fs : { 46000.0f, 48000.0f, 67999.0f })
-        EXPECT_TRUE (makeSpring (fs)->usesOversampledPath()) << fs;
+        EXPECT_TRUE (prepared<SpringReverb> (fs)->usesOversampledPath()) << fs;
     for (float fs : { 45999.0f, 68000.0f, 44100.0f, 96000.0f })
-        EXPECT_FALSE (makeSpring (fs)->usesOversampledPath()) << fs;
+        EXPECT_FALSE (prepared<SpringReverb> (fs)->usesOversampledPath()) << fs;
 
     // The resonator from 34050 Hz; below it the equaliser is a one-pole.
-    EXPECT_TRUE (makeSpring (34049.0f)->getSpringEq().runsAsOnePole());
-    EXPECT_FALSE (makeSpring (34050.0f)->getSpringEq().runsAsOnePole());
+    EXPECT_TRUE (prepared<SpringReverb> (34049.0f)->getSpringEq().runsAsOnePole());
+    EXPECT_FALSE (prepared<SpringReverb> (34050.0f)->getSpringEq().runsAsOnePole());
 }
 
 //==============================================================================
@@ -334,18 +250,18 @@ TEST (SpringReverb, ImpulseArrivesAtTheShortestTap)
     constexpr int length = 3000;
     const struct
     {
-        Mode mode;
+        Path path;
         int left, right;
-    } cases[] { { wide, 499, 563 }, { narrow, 1117, 1117 }, { mono, 1117, -1 } };
+    } cases[] { { Path::wide, 499, 563 }, { Path::narrow, 1117, 1117 }, { Path::mono, 1117, -1 } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.mode);
-        const auto [left, right] = run (44100.0f, c.mode, impulse (length), impulse (length), { { dryLevel, 0.0f } });
+        SCOPED_TRACE (pathName (c.path));
+        const auto [left, right] = runPath (44100.0f, c.path, impulse (length), impulse (length), { { dryLevel, 0.0f } });
 
         const int starts[] { c.left, c.right };
         const std::vector<float>* outputs[] { &left, &right };
-        for (int ch = 0; ch < (c.mode == mono ? 1 : 2); ++ch)
+        for (int ch = 0; ch < (c.path == Path::mono ? 1 : 2); ++ch)
         {
             const auto& out = *outputs[ch];
             const int start = starts[ch];
@@ -366,23 +282,23 @@ TEST (SpringReverb, MonoIsTheNarrowLeftChannelAndChannelsAreIndependent)
         const auto inRight = noise (length, 12);
         const auto otherRight = noise (length, 13);
 
-        const auto monoOut = run (fs, mono, inLeft, {}).first;
-        const auto [narrowLeft, narrowRight] = run (fs, narrow, inLeft, inRight);
+        const auto monoOut = runPath (fs, Path::mono, inLeft, {}).first;
+        const auto [narrowLeft, narrowRight] = runPath (fs, Path::narrow, inLeft, inRight);
         EXPECT_EQ (monoOut, narrowLeft);
 
         // Each output depends on its own input only, in both stereo forms.
-        for (Mode mode : { narrow, wide })
+        for (Path path : { Path::narrow, Path::wide })
         {
-            const auto [l1, r1] = run (fs, mode, inLeft, inRight);
-            const auto [l2, r2] = run (fs, mode, inLeft, otherRight);
-            const auto [l3, r3] = run (fs, mode, otherRight, inRight);
-            EXPECT_EQ (l1, l2) << mode;
-            EXPECT_EQ (r1, r3) << mode;
-            EXPECT_NE (r1, r2) << mode;
+            const auto [l1, r1] = runPath (fs, path, inLeft, inRight);
+            const auto [l2, r2] = runPath (fs, path, inLeft, otherRight);
+            const auto [l3, r3] = runPath (fs, path, otherRight, inRight);
+            EXPECT_EQ (l1, l2) << pathName (path);
+            EXPECT_EQ (r1, r3) << pathName (path);
+            EXPECT_NE (r1, r2) << pathName (path);
         }
 
         // Narrow mode is two identical reverbs: the right channel is the mono reverb of the right input.
-        EXPECT_EQ (narrowRight, run (fs, mono, inRight, {}).first);
+        EXPECT_EQ (narrowRight, runPath (fs, Path::mono, inRight, {}).first);
     }
 }
 
@@ -390,14 +306,14 @@ TEST (SpringReverb, BlockSplitDoesNotChangeTheOutput)
 {
     for (float fs : { 44100.0f, 48000.0f })
     {
-        for (Mode mode : { mono, wide })
+        for (Path path : { Path::mono, Path::wide })
         {
             const auto inLeft = noise (4096, 21), inRight = noise (4096, 22);
-            const auto whole = run (fs, mode, inLeft, inRight, {}, 4096);
-            const auto split = run (fs, mode, inLeft, inRight, {}, 64);
-            const auto single = run (fs, mode, inLeft, inRight, {}, 1);
-            EXPECT_EQ (whole, split) << fs << " " << mode;
-            EXPECT_EQ (whole, single) << fs << " " << mode;
+            const auto whole = runPath (fs, path, inLeft, inRight, {}, 4096);
+            const auto split = runPath (fs, path, inLeft, inRight, {}, 64);
+            const auto single = runPath (fs, path, inLeft, inRight, {}, 1);
+            EXPECT_EQ (whole, split) << fs << " " << pathName (path);
+            EXPECT_EQ (whole, single) << fs << " " << pathName (path);
         }
     }
 }
@@ -406,8 +322,8 @@ TEST (SpringReverb, StereoModeChangeKeepsTheTail)
 {
     for (float newMode : { 1.0f, 0.0f })
     {
-        auto switched = makeSpring (44100.0f, { { stereoOn, 1.0f - newMode }, { dryLevel, 0.0f } });
-        auto kept = makeSpring (44100.0f, { { stereoOn, 1.0f - newMode }, { dryLevel, 0.0f } });
+        auto switched = prepared<SpringReverb> (44100.0f, { { stereoOn, 1.0f - newMode }, { dryLevel, 0.0f } });
+        auto kept = prepared<SpringReverb> (44100.0f, { { stereoOn, 1.0f - newMode }, { dryLevel, 0.0f } });
         for (auto* spring : { switched.get(), kept.get() })
         {
             auto left = noise (10000, 21), right = noise (10000, 22);
@@ -432,8 +348,8 @@ TEST (SpringReverb, StereoModeChangeKeepsTheTail)
 // forms: the oversampled form gives 0.5 / 0.65 of the plain form there.
 TEST (SpringReverb, WetScaleOfTheOversampledForm)
 {
-    auto oversampled = makeSpring (48000.0f, { { dryLevel, 0.0f } });
-    auto plain = makeSpring (48000.0f, { { dryLevel, 0.0f } });
+    auto oversampled = prepared<SpringReverb> (48000.0f, { { dryLevel, 0.0f } });
+    auto plain = prepared<SpringReverb> (48000.0f, { { dryLevel, 0.0f } });
     auto a = impulse (2000), b = impulse (2000);
     oversampled->processReverb (a.data(), static_cast<int> (a.size()));
     plain->processReverbPlain (b.data(), static_cast<int> (b.size()));
@@ -446,7 +362,7 @@ TEST (SpringReverb, WetScaleOfTheOversampledForm)
     // Below and above the band the plain form runs.
     for (float fs : { 45999.0f, 68000.0f })
     {
-        auto viaProcess = makeSpring (fs), viaPlain = makeSpring (fs);
+        auto viaProcess = prepared<SpringReverb> (fs), viaPlain = prepared<SpringReverb> (fs);
         auto x = noise (3000, 9), y = x;
         viaProcess->processReverb (x.data(), 3000);
         viaPlain->processReverbPlain (y.data(), 3000);
@@ -483,12 +399,11 @@ TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
 
     for (const auto& s : settings)
     {
-        for (Mode mode : { mono, narrow, wide })
+        for (Path path : { Path::mono, Path::narrow, Path::wide })
         {
-            SCOPED_TRACE (testing::Message() << "Reverb " << s.reverb << ", Tone " << s.tone << ", "
-                                             << (mode == mono ? "mono" : (mode == narrow ? "narrow" : "wide")));
-            const auto [left, right] =
-                run (fs, mode, impulse (length), impulse (length), { { reverb, s.reverb }, { tone, s.tone }, { dryLevel, 0.0f } }, 4096);
+            SCOPED_TRACE (testing::Message() << "Reverb " << s.reverb << ", Tone " << s.tone << ", " << pathName (path));
+            const auto [left, right] = runPath (fs, path, impulse (length), impulse (length),
+                                                { { reverb, s.reverb }, { tone, s.tone }, { dryLevel, 0.0f } }, 4096);
             for (const auto* out : { &left, &right })
             {
                 if (out->empty())
@@ -501,7 +416,7 @@ TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
 }
 
 INSTANTIATE_TEST_SUITE_P (DecimatedByThree, SpringImpulseTail, testing::ValuesIn (decimatedByThreeRates), rateName);
-#ifndef SPRING_TEST_SHORT_RUNS
+#ifndef MODEL_TEST_SHORT_RUNS
 INSTANTIATE_TEST_SUITE_P (HigherBands, SpringImpulseTail, testing::ValuesIn (higherBandRates), rateName);
 #endif
 
@@ -512,7 +427,7 @@ TEST (SpringReverb, SilentTailFallsAwayWithoutSubnormals)
 {
     for (float fs : silentTailRates)
     {
-        auto spring = makeSpring (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
+        auto spring = prepared<SpringReverb> (fs, { { dryLevel, 0.0f }, { stereoOn, 1.0f } });
         auto left = noise (4096, 51), right = noise (4096, 52);
         runStereo (*spring, left, right);
 
@@ -547,13 +462,7 @@ TEST (SpringReverb, RepreparingAtAnyRateStaysInsideTheBuffers)
     };
     for (const auto& step : steps)
     {
-        spring.setSampleRate (step.fs);
-        spring.setExpectedSampleFrame (16384);
-        spring.resetBuffer();
-        spring.resetCoeffs();
-        spring.setParameter (stereoOn, 1.0f);
-        spring.setParameter (reverb, 1.0f);
-        spring.forceCalcParams();
+        prepare (spring, step.fs, { { stereoOn, 1.0f }, { reverb, 1.0f } });
 
         auto left = noise (30011, 31), right = noise (30011, 32);
         if (step.blockSize > 0)
@@ -568,12 +477,7 @@ TEST (SpringReverb, RepreparingAtAnyRateStaysInsideTheBuffers)
     }
 
     // A re-prepared spring sounds exactly like a fresh one.
-    spring.setSampleRate (48000.0f);
-    spring.resetBuffer();
-    spring.resetCoeffs();
-    spring.setParameter (stereoOn, 0.0f);
-    spring.setParameter (reverb, 0.5f);
-    spring.forceCalcParams();
+    prepare (spring, 48000.0f, { { stereoOn, 0.0f }, { reverb, 0.5f } });
     const auto in = noise (20000, 41);
-    EXPECT_EQ (runMono (spring, in), runMono (*makeSpring (48000.0f), in));
+    EXPECT_EQ (runMono (spring, in), runMono (*prepared<SpringReverb> (48000.0f), in));
 }
