@@ -97,7 +97,9 @@ inline std::vector<float> impulse (size_t length)
     return x;
 }
 
-// The three forms a model's graph runs in: mono runs the left channel alone.
+// The three forms a model's graph runs in. Mono runs the left channel alone;
+// narrow and wide both run the stereo path, in the form the model's StereoOn
+// sets.
 enum class Path
 {
     mono,
@@ -150,7 +152,7 @@ struct Blocks
 };
 
 // Runs `length` samples in place through the path, in blocks; the right
-// channel takes no part in the mono path.
+// channel takes no part in the mono path (and may be null there).
 inline void run (ModuleModel& model, Path path, float* left, float* right, size_t length, const Blocks& blocks = 512)
 {
     size_t start = 0;
