@@ -2,6 +2,7 @@
 
 #include "DalvexDialogImages.h"
 #include "TavilonDialogBoxBinImg.h"
+#include "WindowLayout.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ DalvexAlertComponent::~DalvexAlertComponent()
 void DalvexAlertComponent::paint (juce::Graphics& g)
 {
     g.drawImageAt (backgroundImage, 0, 0);
-    g.drawImageAt (iconImage, proportionOfWidth (0.5f) - iconImage.getWidth() / 2, 12);
+    g.drawImageAt (iconImage, proportionOfWidth (0.5f) - iconImage.getWidth() / 2, WindowLayout::DialogBox::iconTop);
 }
 
 void DalvexAlertComponent::buttonClicked (juce::Button* button)
@@ -107,13 +108,12 @@ void DalvexAlertComponent::show (int buttons, int icon)
         iconImage = DalvexDialogImages::loadAlertIcon (iconType);
     }
 
-    titleText_->setBounds (proportionOfWidth (0.1f), proportionOfHeight (0.3f), proportionOfWidth (0.8f),
-                           proportionOfHeight (0.4f));
+    titleText_->setBoundsRelative (WindowLayout::DialogBox::messageLabel);
 
     // The label reaches down over the buttons; its text area ends inside the
     // message panel, and keeps at least the label's usual border.
     const auto label = titleText_->getBounds();
-    const auto inside = messagePanel().reduced (panelMargin).getIntersection (label);
+    const auto inside = WindowLayout::DialogBox::messagePanel.reduced (panelMargin).getIntersection (label);
     const juce::BorderSize<int> usual (1, 5, 1, 5);
     titleText_->setBorderSize ({ juce::jmax (usual.getTop(), inside.getY() - label.getY()),
                                  juce::jmax (usual.getLeft(), inside.getX() - label.getX()),
@@ -122,13 +122,13 @@ void DalvexAlertComponent::show (int buttons, int icon)
 
     if (buttons == 2)
     {
-        okButton->setBounds (16, 307, 132, 51);
+        okButton->setBounds (WindowLayout::DialogBox::okButton);
         cancelButton->setVisible (true);
-        cancelButton->setBounds (179, 307, 132, 51);
+        cancelButton->setBounds (WindowLayout::DialogBox::cancelButton);
     }
     else
     {
-        okButton->setBounds (97, 307, 132, 51);
+        okButton->setBounds (WindowLayout::DialogBox::okButtonAlone);
         cancelButton->setVisible (false);
     }
 

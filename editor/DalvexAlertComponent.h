@@ -51,10 +51,6 @@ public:
     // The strip of a DialogButtonImage code.
     juce::Image loadButtonImage (int code);
 
-    // The dark panel of the background picture that holds the message; the
-    // message never leaves it (it wraps, shrinks, and elides a long path).
-    static juce::Rectangle<int> messagePanel() { return { 24, 130, 277, 168 }; }
-
 protected:
     juce::Image backgroundImage;
     juce::Image iconImage;

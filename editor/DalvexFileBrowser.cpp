@@ -4,6 +4,7 @@
 #include "DalvexDialogImages.h"
 #include "DalvexNewFolderComponent.h"
 #include "TavilonDialogBoxBinImg.h"
+#include "WindowLayout.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
 
     backgroundImage = decode (TavilonDialogBoxBinImg::file_browser_clean_png,
                               TavilonDialogBoxBinImg::file_browser_clean_pngSize);
-    setSize (325, 454);
+    setSize (WindowLayout::width, WindowLayout::height);
 
     switch (titleType)
     {
@@ -110,7 +111,7 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
 
     fileBrowser = std::make_unique<FB> (browserFlags, rootFolder, fileFilter.get(), nullptr);
     addAndMakeVisible (fileBrowser.get());
-    fileBrowser->setBounds (12, 59, 300, 275);
+    fileBrowser->setBounds (WindowLayout::FileBrowser::browser);
     fileBrowser->addListener (this);
     fileBrowser->setColour (juce::Label::textColourId, labelGrey);
 
@@ -143,13 +144,13 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
     okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
     addAndMakeVisible (okButton.get());
     okButton->setImage (loadButtonImage (okButtonImage));
-    okButton->setBounds (179, 336, 132, 51);
+    okButton->setBounds (WindowLayout::FileBrowser::okButton);
     okButton->addListener (this);
 
     cancelButton = std::make_unique<Dalvex2StateKickButton> ("CANCEL");
     addAndMakeVisible (cancelButton.get());
     cancelButton->setImage (loadButtonImage (cancelButtonImage));
-    cancelButton->setBounds (179, 386, 132, 51);
+    cancelButton->setBounds (WindowLayout::FileBrowser::cancelButton);
     cancelButton->addListener (this);
 
     if (browserMode == 5)
@@ -157,7 +158,7 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
         newFolderButton = std::make_unique<Dalvex2StateKickButton> ("New Folder");
         addAndMakeVisible (newFolderButton.get());
         newFolderButton->setImage (loadButtonImage (newFolderButtonImage));
-        newFolderButton->setBounds (16, 336, 132, 51);
+        newFolderButton->setBounds (WindowLayout::FileBrowser::newFolderButton);
         newFolderButton->addListener (this);
 
         newFolderComponent_ = std::make_unique<DalvexNewFolderComponent> ("newFolderComponent_", fileBrowser.get(),
@@ -209,14 +210,14 @@ void DalvexFileBrowser::show()
 
     clickGuard.opening();
     enterModalState (true, nullptr, false);
-    titleText_->setBoundsRelative (0.0f, 0.01f, 1.0f, 0.1f);
+    titleText_->setBoundsRelative (WindowLayout::FileBrowser::titleLabel);
 
     openRootFolderIfDue();
     fileBrowser->refresh();
     fileBrowser->setFileName ({});
 
     if (newFolderComponent_ != nullptr)
-        newFolderComponent_->setBounds (0, 0, 325, 454);
+        newFolderComponent_->setBounds (WindowLayout::overlay);
 
     setVisible (true);
 

@@ -5,6 +5,7 @@
 #include "DalvexDialogImages.h"
 #include "NameRules.h"
 #include "TavilonDialogBoxBinImg.h"
+#include "WindowLayout.h"
 
 namespace
 {
@@ -31,11 +32,11 @@ DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name,
     addAndMakeVisible (titleText_.get());
     titleText_->setJustificationType (juce::Justification::centred);
     titleText_->setColour (juce::Label::textColourId, labelGrey);
-    titleText_->setBoundsRelative (0.0f, 0.3f, 1.0f, 0.3f);
+    titleText_->setBoundsRelative (WindowLayout::DialogBox::newFolderPrompt);
 
     textEditor_ = std::make_unique<juce::TextEditor> ("textEditor_");
     addAndMakeVisible (textEditor_.get());
-    textEditor_->setBounds (23, 229, 280, 24);
+    textEditor_->setBounds (WindowLayout::DialogBox::newFolderName);
     textEditor_->addListener (this);
     DalvexClickGuard::watchKeysOf (*textEditor_);
     DalvexClickGuard::watchKeysOf (*this);
@@ -43,19 +44,19 @@ DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name,
     okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
     okButton->setImage (DalvexDialogImages::loadButtonStrip (1));   // ok
     addAndMakeVisible (okButton.get());
-    okButton->setBounds (16, 307, 132, 51);
+    okButton->setBounds (WindowLayout::DialogBox::okButton);
     okButton->addListener (this);
 
     cancelButton = std::make_unique<Dalvex2StateKickButton> ("CANCEL");
     cancelButton->setImage (DalvexDialogImages::loadButtonStrip (3));   // cancel
     addAndMakeVisible (cancelButton.get());
-    cancelButton->setBounds (179, 307, 132, 51);
+    cancelButton->setBounds (WindowLayout::DialogBox::cancelButton);
     cancelButton->addListener (this);
 
     // AlertIcon 1 (asterisk), OK strip 1 (ok), CANCEL strip 3 (cancel).
     alertComponent_ = std::make_unique<DalvexAlertComponent> ("alertComponent_", 1, 1, 3);
     addChildComponent (alertComponent_.get());
-    alertComponent_->setBounds (0, 0, 325, 454);
+    alertComponent_->setBounds (WindowLayout::overlay);
     alertComponent_->needChangeParentModal (true);
 }
 

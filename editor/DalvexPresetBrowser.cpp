@@ -5,6 +5,7 @@
 #include "NameRules.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
+#include "WindowLayout.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -164,7 +165,7 @@ void DalvexPresetBrowser::savePreset()
 
     if (file.existsAsFile())
     {
-        overwriteComponent_->setBounds (0, 0, 325, 454);
+        overwriteComponent_->setBounds (WindowLayout::overlay);
         overwriteComponent_->targetFile = file;
         overwriteComponent_->setTitle (DalvexOverwriteComponent::overwriteQuestion (relative));
         overwriteComponent_->show (2, 1);   // OK and CANCEL, asterisk; takes the modal state from the browser

@@ -1,6 +1,7 @@
 #include "DalvexSplashScreen.h"
 
 #include "TavilonZD4819BinImg.h"
+#include "WindowLayout.h"
 
 DalvexSplashScreen::DalvexSplashScreen (const juce::String& name) : juce::Component (name)
 {
@@ -9,7 +10,7 @@ DalvexSplashScreen::DalvexSplashScreen (const juce::String& name) : juce::Compon
 
     versionLabel_ = std::make_unique<juce::Label> ("versionLabel_", juce::String());
     addAndMakeVisible (*versionLabel_);
-    versionLabel_->setBounds (150, 112, 100, 16);
+    versionLabel_->setBounds (WindowLayout::AboutBox::versionLabel);
     versionLabel_->setJustificationType (juce::Justification::bottomLeft);
     versionLabel_->setColour (juce::Label::textColourId, juce::Colour (211, 211, 211));
 

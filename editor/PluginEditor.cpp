@@ -15,6 +15,7 @@
 #include "PresetRoot.h"
 #include "TavilonZD4819BinImg.h"
 #include "TavilonZD4819UpperPanelBinImg.h"
+#include "WindowLayout.h"
 
 namespace
 {
@@ -83,18 +84,18 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     };
 
     addKickButton (fileButton_, "fileButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::file_png, TavilonZD4819UpperPanelBinImg::file_pngSize), {4, 3, 60, 29});
+                   decode (TavilonZD4819UpperPanelBinImg::file_png, TavilonZD4819UpperPanelBinImg::file_pngSize), WindowLayout::fileButton);
     addKickButton (presetDecButton_, "presetDecButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::left_png, TavilonZD4819UpperPanelBinImg::left_pngSize), {262, 3, 29, 29});
+                   decode (TavilonZD4819UpperPanelBinImg::left_png, TavilonZD4819UpperPanelBinImg::left_pngSize), WindowLayout::presetDecButton);
     addKickButton (presetIncButton_, "presetIncButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::right_png, TavilonZD4819UpperPanelBinImg::right_pngSize), {291, 3, 29, 29});
+                   decode (TavilonZD4819UpperPanelBinImg::right_png, TavilonZD4819UpperPanelBinImg::right_pngSize), WindowLayout::presetIncButton);
 
     presetMenu_ = std::make_unique<DalvexPresetMenu> ("presetMenu_");
     addAndMakeVisible (presetMenu_.get());
     presetMenu_->setDirectoryPath (presetRoot().getFullPathName());
     presetMenu_->setFileExtension ("*.tzdp");
     presetMenu_->setSelectedFilePath (proc.getLivePresetPath());
-    presetMenu_->setBounds (67, 3, 192, 26);
+    presetMenu_->setBounds (WindowLayout::presetMenu);
     presetMenu_->setColour (juce::Label::textColourId, juce::Colour::fromRGB (0, 0, 0));
     presetMenu_->addListener (this);
 
@@ -102,49 +103,54 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     abButton_ = std::make_unique<Dalvex2StateButton> ("abButton_");
     addAndMakeVisible (abButton_.get());
     abButton_->setImage (decode (TavilonZD4819UpperPanelBinImg::ab_png, TavilonZD4819UpperPanelBinImg::ab_pngSize));
-    abButton_->setBounds (105, 37, 37, 19);
+    abButton_->setBounds (WindowLayout::abButton);
     abButton_->addListener (this);
 
     addKickButton (abCopyButton_, "abCopyButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize), {165, 33, 70, 24});
+                   decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize), WindowLayout::abCopyButton);
 
     bypassButton_ = std::make_unique<Dalvex4StateButton3PDT> ("bypassButton_");
     addAndMakeVisible (bypassButton_.get());
     bypassButton_->setImage (decode (TavilonZD4819BinImg::bypass_png, TavilonZD4819BinImg::bypass_pngSize));
-    bypassButton_->setBounds (238, 357, 55, 96);
+    bypassButton_->setBounds (WindowLayout::bypassButton);
     bypassButton_->addListener (this);
 
     stereoOnButton_ = std::make_unique<Dalvex2StateButton> ("stereoOnButton_");
     addAndMakeVisible (stereoOnButton_.get());
     stereoOnButton_->setImage (decode (TavilonZD4819UpperPanelBinImg::stereo_png, TavilonZD4819UpperPanelBinImg::stereo_pngSize));
-    stereoOnButton_->setBounds (265, 63, 53, 20);
+    stereoOnButton_->setBounds (WindowLayout::stereoOnButton);
     stereoOnButton_->addListener (this);
 
-    auto setUpLevelKnob = [this] (DalvexKnob& knob, juce::Image strip, int x)
+    auto setUpLevelKnob = [this] (DalvexKnob& knob, juce::Image strip, juce::Rectangle<int> bounds)
     {
         addAndMakeVisible (knob);
         knob.setImage (strip, 101, false);
-        knob.setBounds (x, 122, 64, 64);
+        knob.setBounds (bounds);
         knob.addListener (this);
     };
 
     reverbKnob_ = std::make_unique<Dalvex2msLog25Knob> ("reverbKnob_");
-    setUpLevelKnob (*reverbKnob_, decode (TavilonZD4819BinImg::reverb_png, TavilonZD4819BinImg::reverb_pngSize), 16);
+    setUpLevelKnob (*reverbKnob_, decode (TavilonZD4819BinImg::reverb_png, TavilonZD4819BinImg::reverb_pngSize), WindowLayout::reverbKnob);
     toneKnob_ = std::make_unique<DalvexKnob> ("toneKnob_");
-    setUpLevelKnob (*toneKnob_, decode (TavilonZD4819BinImg::tone_png, TavilonZD4819BinImg::tone_pngSize), 92);
+    setUpLevelKnob (*toneKnob_, decode (TavilonZD4819BinImg::tone_png, TavilonZD4819BinImg::tone_pngSize), WindowLayout::toneKnob);
     wetLevelKnob_ = std::make_unique<DalvexKnob> ("wetLevelKnob_");
-    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize), 169);
+    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize), WindowLayout::wetLevelKnob);
     dryLevelKnob_ = std::make_unique<DalvexKnob> ("dryLevelKnob_");
-    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize), 245);
+    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize), WindowLayout::dryLevelKnob);
 
     // One frame and one label per position; the labels in a column right of the knob.
     const int typePositions = Parameters::table[paramReverbType].steps + 1;
     reverbTypeKnob_ = std::make_unique<DalvexTavilonKnob> ("reverbTypeKnob_");
     addAndMakeVisible (reverbTypeKnob_.get());
-    reverbTypeKnob_->setBounds (8, 229, 159, 136);
-    reverbTypeKnob_->setImage (decode (TavilonZD4819BinImg::type_png, TavilonZD4819BinImg::type_pngSize), typePositions, 0, 27, 101, 109);
+    reverbTypeKnob_->setBounds (WindowLayout::reverbTypeKnob);
+    const auto knobArea = WindowLayout::typeKnobArea;
+    reverbTypeKnob_->setImage (decode (TavilonZD4819BinImg::type_png, TavilonZD4819BinImg::type_pngSize), typePositions, knobArea.getX(),
+                               knobArea.getY(), knobArea.getWidth(), knobArea.getHeight());
     for (int i = 0; i < typePositions; ++i)
-        reverbTypeKnob_->addSelection (105, 16 * i, 54, 13, i);
+    {
+        const auto label = WindowLayout::typeLabel (i);
+        reverbTypeKnob_->addSelection (label.getX(), label.getY(), label.getWidth(), label.getHeight(), i);
+    }
     reverbTypeKnob_->addListener (this);
 
     // Each parameter's control takes its steps or its double-click value and
@@ -166,7 +172,7 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     // A transparent hot-spot over the product name.
     aboutShowButton_ = std::make_unique<Dalvex2StateKickButton> ("aboutShowButton_");
     addAndMakeVisible (aboutShowButton_.get());
-    aboutShowButton_->setBounds (15, 379, 109, 58);
+    aboutShowButton_->setBounds (WindowLayout::aboutShowButton);
     aboutShowButton_->addListener (this);
 
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -182,17 +188,17 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
                                                buttonImageSave, buttonImageCancel, buttonImageNewFolder, &proc, presetMenu_.get());
     addChildComponent (savePresetBrowser_.get());
     savePresetBrowser_->needChangeParentModal (false);
-    savePresetBrowser_->setBounds (0, 0, 325, 454);
+    savePresetBrowser_->setBounds (WindowLayout::overlay);
 
     overwritePresetComponent_ = std::make_unique<DalvexOverwriteComponent> ("overwritePresetComponent_", &proc, presetMenu_.get());
     addChildComponent (overwritePresetComponent_.get());
     overwritePresetComponent_->needChangeParentModal (false);
-    overwritePresetComponent_->setBounds (0, 0, 325, 454);
+    overwritePresetComponent_->setBounds (WindowLayout::overlay);
 
     alert_ = std::make_unique<DalvexAlertComponent> ("alert_", iconAsterisk, buttonImageOk, buttonImageCancel);
     addChildComponent (alert_.get());
     alert_->needChangeParentModal (false);
-    alert_->setBounds (0, 0, 325, 454);
+    alert_->setBounds (WindowLayout::overlay);
 
     // A save that fails is reported in the window's message box, which lies
     // above both save dialogs.

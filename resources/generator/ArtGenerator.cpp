@@ -11,6 +11,7 @@
 #include "ArtStyle.h"
 #include "DialogArt.h"
 #include "WindowArt.h"
+#include "WindowLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,29 +61,29 @@ namespace
             return juce::Image();
         };
 
-        using namespace WindowArt::Layout;
+        using namespace WindowLayout;
         auto image = find ("background").createCopy();
         juce::Graphics g (image);
         const int on = lit ? 1 : 0;
 
         drawFrame (g, find ("file"), 2, on, fileButton);
-        drawFrame (g, find ("left"), 2, on, presetDec);
-        drawFrame (g, find ("right"), 2, on, presetInc);
-        drawFrame (g, find ("ab"), 2, on, abSwitch);
-        drawFrame (g, find (lit ? "btoa" : "atob"), 2, on, abCopy);
-        drawFrame (g, find ("stereo"), 2, on, stereo);
-        drawFrame (g, find ("bypass"), 4, lit ? 2 : 1, bypass);
+        drawFrame (g, find ("left"), 2, on, presetDecButton);
+        drawFrame (g, find ("right"), 2, on, presetIncButton);
+        drawFrame (g, find ("ab"), 2, on, abButton);
+        drawFrame (g, find (lit ? "btoa" : "atob"), 2, on, abCopyButton);
+        drawFrame (g, find ("stereo"), 2, on, stereoOnButton);
+        drawFrame (g, find ("bypass"), 4, lit ? 2 : 1, bypassButton);
 
         const char* const knobs[4] { "reverb", "tone", "wetlevel", "drylevel" };
 
         for (int k = 0; k < 4; ++k)
-            drawFrame (g, find (knobs[k]), 101, lit ? 25 * k + 20 : 0, { knobX[k], knobY, knobSize, knobSize });
+            drawFrame (g, find (knobs[k]), 101, lit ? 25 * k + 20 : 0, levelKnobs[k]);
 
-        drawFrame (g, find ("type"), numReverbTypes, lit ? 4 : 1, typeStrip);
+        drawFrame (g, find ("type"), numReverbTypes, lit ? 4 : 1, typeKnobAreaInWindow);
 
         g.setColour (juce::Colours::black);
         g.setFont (15.0f);
-        g.drawText ("Factory/Big Hall.tzdp", presetLabel, juce::Justification::centredLeft, true);
+        g.drawText ("Factory/Big Hall.tzdp", presetMenu, juce::Justification::centredLeft, true);
         return image;
     }
 
@@ -191,6 +192,7 @@ int main (int argc, char* argv[])
 
     if (preview.isNotEmpty())
     {
+        using namespace WindowLayout;
         const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (preview);
         const auto off = windowComposite (pictures, false);
         const auto lit = windowComposite (pictures, true);
@@ -204,27 +206,28 @@ int main (int argc, char* argv[])
         ok = writePng (off, folder.getChildFile ("window.png")) && ok;
         ok = writePng (lit, folder.getChildFile ("window-lit.png")) && ok;
         ok = writePng (panel, folder.getChildFile ("panel.png")) && ok;
-        ok = writePng (zoomed (lit, { 0, 0, 325, 100 }, 3), folder.getChildFile ("zoom-upper.png")) && ok;
-        ok = writePng (zoomed (lit, { 0, 95, 325, 110 }, 3), folder.getChildFile ("zoom-knobs.png")) && ok;
+        ok = writePng (zoomed (lit, { 0, 0, width, 100 }, 3), folder.getChildFile ("zoom-upper.png")) && ok;
+        ok = writePng (zoomed (lit, { 0, 95, width, 110 }, 3), folder.getChildFile ("zoom-knobs.png")) && ok;
         ok = writePng (zoomed (lit, { 0, 210, 180, 160 }, 3), folder.getChildFile ("zoom-type.png")) && ok;
         ok = writePng (zoomed (lit, { 160, 330, 165, 124 }, 3), folder.getChildFile ("zoom-footswitch.png")) && ok;
 
-        auto asteriskAt12 = juce::Image (juce::Image::ARGB, 325, 454, true);
+        const auto messageLabel = (DialogBox::messageLabel * juce::Point<float> ((float) width, (float) height)).toNearestInt();
+        auto asteriskMessage = juce::Image (juce::Image::ARGB, width, height, true);
         {
-            juce::Graphics g (asteriskAt12);
-            g.drawImageAt (find ("icononly_asterix"), 0, 12);
+            juce::Graphics g (asteriskMessage);
+            g.drawImageAt (find ("icononly_asterix"), 0, DialogBox::iconTop);
             g.setColour (juce::Colour (211, 211, 211));
             g.setFont (15.0f);
-            g.drawFittedText ("Are you sure you want to overwrite this preset?\n\n\"Factory/Big Hall.tzdp\"", { 32, 136, 260, 182 },
+            g.drawFittedText ("Are you sure you want to overwrite this preset?\n\n\"Factory/Big Hall.tzdp\"", messageLabel,
                               juce::Justification::centred, 6);
         }
 
-        ok = writePng (dialogComposite (off, { find ("dialog_box_clean"), asteriskAt12 },
-                                        { { find ("ok"), { 16, 307, 132, 51 } }, { find ("cancel"), { 179, 307, 132, 51 } } }),
+        ok = writePng (dialogComposite (off, { find ("dialog_box_clean"), asteriskMessage },
+                                        { { find ("ok"), DialogBox::okButton }, { find ("cancel"), DialogBox::cancelButton } }),
                        folder.getChildFile ("alert.png")) && ok;
         ok = writePng (dialogComposite (off, { find ("file_browser_clean"), find ("browser_textonly_save_as") },
-                                        { { find ("save"), { 179, 336, 132, 51 } }, { find ("cancel"), { 179, 386, 132, 51 } },
-                                          { find ("newfolder"), { 16, 336, 132, 51 } } }),
+                                        { { find ("save"), FileBrowser::okButton }, { find ("cancel"), FileBrowser::cancelButton },
+                                          { find ("newfolder"), FileBrowser::newFolderButton } }),
                        folder.getChildFile ("browser.png")) && ok;
 
         auto aboutShown = dialogComposite (off, { find ("about") }, {});
@@ -232,17 +235,17 @@ int main (int argc, char* argv[])
             juce::Graphics g (aboutShown);
             g.setColour (juce::Colour (211, 211, 211));
             g.setFont (15.0f);
-            g.drawText ("1.0.0 (64bit)", juce::Rectangle<int> (150, 112, 100, 16), juce::Justification::bottomLeft, true);
+            g.drawText ("1.0.0 (64bit)", AboutBox::versionLabel, juce::Justification::bottomLeft, true);
         }
         ok = writePng (aboutShown, folder.getChildFile ("about.png")) && ok;
 
-        juce::Image faces (juce::Image::ARGB, 325 * 3, 140, true);
+        juce::Image faces (juce::Image::ARGB, width * 3, 140, true);
         {
             juce::Graphics g (faces);
             g.fillAll (juce::Colour (0xff202328));
             g.drawImageAt (find ("icononly_asterix"), 0, 0);
-            g.drawImageAt (find ("icononly_smile"), 325, 0);
-            g.drawImageAt (find ("icononly_frown"), 650, 0);
+            g.drawImageAt (find ("icononly_smile"), width, 0);
+            g.drawImageAt (find ("icononly_frown"), 2 * width, 0);
         }
         ok = writePng (faces, folder.getChildFile ("icons.png")) && ok;
     }

@@ -2,6 +2,7 @@
 
 #include "ArtStyle.h"
 #include "WindowArt.h"
+#include "WindowLayout.h"
 
 namespace DialogArt
 {
@@ -9,8 +10,8 @@ namespace DialogArt
 
     namespace
     {
-        const int width = WindowArt::windowWidth;
-        const int height = WindowArt::windowHeight;
+        const int width = WindowLayout::width;
+        const int height = WindowLayout::height;
 
         // The veil over the window and the card the dialog sits on.
         void card (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 seed)
@@ -54,7 +55,7 @@ namespace DialogArt
         // Accent strip along the top of the card and a well for the message.
         g.setColour (Colours::accent.withAlpha (0.85f));
         g.fillRoundedRectangle (area.getX() + 120.0f, area.getY() + 6.0f, 65.0f, 2.0f, 1.0f);
-        recessedRect (g, { 24.0f, 130.0f, 277.0f, 168.0f }, 6.0f, juce::Colour (0xff121417));
+        recessedRect (g, WindowLayout::DialogBox::messagePanel.toFloat(), 6.0f, juce::Colour (0xff121417));
         return image;
     }
 
@@ -73,8 +74,9 @@ namespace DialogArt
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.fillRect (area.getX() + 1.0f, 54.0f, area.getWidth() - 2.0f, 1.0f);
 
-        // Well for the browser itself.
-        recessedRect (g, { 10.0f, 57.0f, 305.0f, 279.0f }, 4.0f, juce::Colour (0xff101215));
+        // Well for the browser itself: two pixels round it, three on its right.
+        recessedRect (g, WindowLayout::FileBrowser::browser.toFloat().expanded (2.0f).withTrimmedRight (-1.0f), 4.0f,
+                      juce::Colour (0xff101215));
         return image;
     }
 
@@ -140,13 +142,15 @@ namespace DialogArt
 
     juce::Image buttonStrip (const juce::String& caption)
     {
-        juce::Image image (juce::Image::ARGB, 132, 102, true);
+        using WindowLayout::dialogButtonHeight;
+        using WindowLayout::dialogButtonWidth;
+        juce::Image image (juce::Image::ARGB, dialogButtonWidth, 2 * dialogButtonHeight, true);
         juce::Graphics g (image);
 
         for (int frame = 0; frame < 2; ++frame)
         {
             const bool pressed = frame == 1;
-            const juce::Rectangle<float> area (4.0f, 51.0f * (float) frame + 5.0f, 124.0f, 41.0f);
+            const auto area = WindowLayout::dialogButtonAt (0, dialogButtonHeight * frame).toFloat().reduced (4.0f, 5.0f);
 
             juce::Path outline;
             outline.addRoundedRectangle (area, 6.0f);
@@ -186,10 +190,12 @@ namespace DialogArt
         g.setColour (Colours::dimCaption);
         g.drawText ("ZD4819  DIGITAL REVERB", juce::Rectangle<float> (0.0f, 86.0f, (float) width, 14.0f), juce::Justification::centred, false);
 
-        // Caption of the version text, which the box writes at (150, 112).
+        // Caption of the version text, which the box writes into its version label.
+        const auto version = WindowLayout::AboutBox::versionLabel.toFloat();
         g.setFont (font (10.0f, true, 1.0f, 0.12f));
         g.setColour (Colours::dimCaption);
-        g.drawText ("VERSION", juce::Rectangle<float> (60.0f, 112.0f, 84.0f, 15.0f), juce::Justification::bottomRight, false);
+        g.drawText ("VERSION", juce::Rectangle<float> (version.getX() - 90.0f, version.getY(), 84.0f, 15.0f),
+                    juce::Justification::bottomRight, false);
 
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillRect (30, 142, width - 60, 1);

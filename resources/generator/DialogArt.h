@@ -17,13 +17,14 @@ namespace DialogArt
     juce::Image browserTitle (const juce::String& title);
 
     // Icon overlays (325 x 454, transparent but for the icon; the box draws
-    // them 12 px lower). Kind 0 asterisk, 1 smile, 2 frown.
+    // them lower, at WindowLayout::DialogBox::iconTop). Kind 0 asterisk, 1
+    // smile, 2 frown.
     juce::Image icon (int kind);
 
     // Button strips (132 x 102, frames normal and pressed of 132 x 51).
     juce::Image buttonStrip (const juce::String& caption);
 
-    // The about picture (325 x 454); the version text is drawn at
-    // (150, 112, 100, 16) in light grey over it.
+    // The about picture (325 x 454); the version text is drawn over it in
+    // light grey, in WindowLayout::AboutBox::versionLabel.
     juce::Image about();
 }

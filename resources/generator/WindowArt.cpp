@@ -10,6 +10,11 @@ namespace WindowArt
 
     namespace
     {
+        namespace Layout = WindowLayout;
+
+        const int windowWidth = Layout::width;
+        const int windowHeight = Layout::height;
+
         using FrameDrawer = std::function<void (juce::Graphics&, int frame, juce::Rectangle<float> area)>;
 
         // Builds an RGB strip of `frames` frames for a control at `bounds`:
@@ -145,7 +150,7 @@ namespace WindowArt
 
         // Preset display: a light LCD in a black bezel; the window writes the
         // preset name over it in black.
-        const auto lcd = Layout::presetLabel.toFloat();
+        const auto lcd = Layout::presetMenu.toFloat();
         g.setColour (juce::Colours::black);
         g.fillRoundedRectangle (lcd.expanded (2.0f), 3.0f);
         g.setColour (juce::Colours::white.withAlpha (0.08f));
@@ -170,17 +175,18 @@ namespace WindowArt
         g.setColour (Colours::accent.withAlpha (0.8f));
         g.fillRect (14.0f, 83.0f, 44.0f, 2.0f);
 
-        // Knob captions above, range marks below.
+        // Knob captions 20 px above each knob, range marks right under it.
         const char* const knobNames[4] { "REVERB", "TONE", "WET LEVEL", "DRY LEVEL" };
 
         for (int k = 0; k < 4; ++k)
         {
-            const float x = (float) Layout::knobX[k];
-            engravedText (g, knobNames[k], { x - 8.0f, 102.0f, 80.0f, 14.0f }, juce::Justification::centred,
+            const auto knob = Layout::levelKnobs[k].toFloat();
+            const float x = knob.getX();
+            engravedText (g, knobNames[k], { x - 8.0f, knob.getY() - 20.0f, 80.0f, 14.0f }, juce::Justification::centred,
                           font (10.0f, true, 1.0f, 0.12f), Colours::caption);
-            engravedText (g, "MIN", { x + 1.0f, 186.0f, 30.0f, 10.0f }, juce::Justification::centredLeft,
+            engravedText (g, "MIN", { x + 1.0f, knob.getBottom(), 30.0f, 10.0f }, juce::Justification::centredLeft,
                           font (7.5f, true, 1.0f, 0.1f), Colours::dimCaption);
-            engravedText (g, "MAX", { x + 33.0f, 186.0f, 30.0f, 10.0f }, juce::Justification::centredRight,
+            engravedText (g, "MAX", { x + 33.0f, knob.getBottom(), 30.0f, 10.0f }, juce::Justification::centredRight,
                           font (7.5f, true, 1.0f, 0.1f), Colours::dimCaption);
         }
 
@@ -190,13 +196,14 @@ namespace WindowArt
         g.setColour (juce::Colours::white.withAlpha (0.09f));
         g.fillRect (14, 208, windowWidth - 28, 1);
 
-        // Type section: caption over the selector, the five names beside it.
-        engravedText (g, "REVERB TYPE", { (float) Layout::typeStrip.getX(), 236.0f, (float) Layout::typeStrip.getWidth(), 14.0f },
+        // Type section: caption 20 px over the selector's knob, the five names beside it.
+        const auto typeKnob = Layout::typeKnobAreaInWindow.toFloat();
+        engravedText (g, "REVERB TYPE", { typeKnob.getX(), typeKnob.getY() - 20.0f, typeKnob.getWidth(), 14.0f },
                       juce::Justification::centred, font (9.5f, true, 1.0f, 0.12f), Colours::caption);
 
         for (int i = 0; i < numReverbTypes; ++i)
         {
-            const auto label = Layout::typeLabel0.translated (0, 16 * i).toFloat();
+            const auto label = Layout::inWindow (Layout::typeLabel (i)).toFloat();
             recessedRect (g, label.reduced (0.5f, 0.0f), 3.0f, juce::Colour (0xff16181b));
             g.setFont (font (9.0f, true, 0.95f, 0.1f));
             g.setColour (Colours::caption);
@@ -224,12 +231,13 @@ namespace WindowArt
             }
         }
 
-        // Footswitch caption.
-        engravedText (g, "ON / OFF", { (float) Layout::bypass.getX() - 10.0f, 340.0f, (float) Layout::bypass.getWidth() + 20.0f, 14.0f },
+        // Footswitch caption, 17 px over it.
+        const auto footswitch = Layout::bypassButton.toFloat();
+        engravedText (g, "ON / OFF", { footswitch.getX() - 10.0f, footswitch.getY() - 17.0f, footswitch.getWidth() + 20.0f, 14.0f },
                       juce::Justification::centred, font (9.5f, true, 1.0f, 0.12f), Colours::caption);
 
         // Product name, under the about box's hot-spot.
-        const auto name = Layout::aboutHotSpot.toFloat();
+        const auto name = Layout::aboutShowButton.toFloat();
         engravedText (g, "TAVILON", { name.getX(), name.getY() + 4.0f, name.getWidth(), 28.0f }, juce::Justification::centredLeft,
                       font (25.0f, true, 1.0f, 0.04f), Colours::caption);
         g.setFont (font (12.0f, true, 1.0f, 0.42f));
@@ -255,7 +263,7 @@ namespace WindowArt
     //==============================================================================
     juce::Image knobStrip (const juce::Image& panelImage, int knob)
     {
-        const juce::Rectangle<int> bounds (Layout::knobX[knob], Layout::knobY, Layout::knobSize, Layout::knobSize);
+        const auto bounds = Layout::levelKnobs[knob];
 
         return makeStrip (panelImage, bounds, bounds.getWidth(), 101, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             const auto centre = area.getCentre();
@@ -289,7 +297,9 @@ namespace WindowArt
 
     juce::Image typeStrip (const juce::Image& panelImage)
     {
-        return makeStrip (panelImage, Layout::typeStrip, Layout::typeStrip.getWidth(), numReverbTypes,
+        const auto bounds = Layout::typeKnobAreaInWindow;
+
+        return makeStrip (panelImage, bounds, bounds.getWidth(), numReverbTypes,
                           [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
                               const juce::Point<float> centre (area.getCentreX(), 44.0f);
                               const auto positionAngle = [] (int i) { return juce::degreesToRadians (-60.0f + 30.0f * (float) i); };
@@ -312,7 +322,7 @@ namespace WindowArt
 
     juce::Image bypassStrip (const juce::Image& panelImage)
     {
-        return makeStrip (panelImage, Layout::bypass, Layout::bypass.getWidth(), 4, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+        return makeStrip (panelImage, Layout::bypassButton, Layout::bypassButton.getWidth(), 4, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             const bool on = frame >= 2;
             const bool pressed = frame % 2 == 1;
 
@@ -363,7 +373,7 @@ namespace WindowArt
 
     juce::Image leftStrip (const juce::Image& panelImage)
     {
-        return makeStrip (panelImage, Layout::presetDec, Layout::presetDec.getWidth(), 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+        return makeStrip (panelImage, Layout::presetDecButton, Layout::presetDecButton.getWidth(), 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             auto body = key (g, area.reduced (1.0f), frame == 1);
             drawTriangle (g, juce::Rectangle<float> (7.0f, 9.0f).withCentre (body.getCentre().translated (-0.5f, 0.0f)), true, keyText (frame == 1));
         });
@@ -372,7 +382,7 @@ namespace WindowArt
     juce::Image rightStrip (const juce::Image& panelImage)
     {
         // Drawn 30 px wide: the window squeezes each frame into its 29 px bounds.
-        return makeStrip (panelImage, Layout::presetInc, 30, 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+        return makeStrip (panelImage, Layout::presetIncButton, 30, 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             auto body = key (g, area.reduced (1.0f), frame == 1);
             drawTriangle (g, juce::Rectangle<float> (7.0f, 9.0f).withCentre (body.getCentre().translated (0.5f, 0.0f)), false, keyText (frame == 1));
         });
@@ -380,7 +390,7 @@ namespace WindowArt
 
     juce::Image abStrip (const juce::Image& panelImage)
     {
-        return makeStrip (panelImage, Layout::abSwitch, Layout::abSwitch.getWidth(), 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+        return makeStrip (panelImage, Layout::abButton, Layout::abButton.getWidth(), 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             const auto slot = area.reduced (0.5f);
             g.setColour (juce::Colours::black);
             g.fillRoundedRectangle (slot, 4.0f);
@@ -413,7 +423,7 @@ namespace WindowArt
 
     juce::Image copyStrip (const juce::Image& panelImage, bool aToB)
     {
-        return makeStrip (panelImage, Layout::abCopy, Layout::abCopy.getWidth(), 2, [aToB] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+        return makeStrip (panelImage, Layout::abCopyButton, Layout::abCopyButton.getWidth(), 2, [aToB] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             const bool pressed = frame == 1;
             auto body = key (g, area, pressed);
             g.setFont (font (8.0f, true, 1.0f, 0.1f));
@@ -436,7 +446,7 @@ namespace WindowArt
 
     juce::Image stereoStrip (const juce::Image& panelImage)
     {
-        return makeStrip (panelImage, Layout::stereo, Layout::stereo.getWidth(), 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+        return makeStrip (panelImage, Layout::stereoOnButton, Layout::stereoOnButton.getWidth(), 2, [] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
             const bool on = frame == 1;
             auto body = key (g, area, false, 4.0f);
             lamp (g, { body.getX() + 6.5f, body.getCentreY() }, 2.2f, Colours::accent, on);

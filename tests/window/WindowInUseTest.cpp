@@ -9,6 +9,7 @@
 #include "PresetRoot.h"
 #include "TemporaryHome.h"
 #include "WindowCapture.h"
+#include "WindowLayout.h"
 
 #include <functional>
 #include <memory>
@@ -258,17 +259,23 @@ protected:
     float reverbType() { return processor->getParameter (paramReverbType); }
 };
 
-// Window coordinates of controls that lie under dialog buttons.
-const juce::Point<int> saveButton { 245, 361 };     // SAVE (179, 336, 132, 51) over the footswitch (238, 357, 55, 96)
-const juce::Point<int> cancelButton { 245, 411 };   // CANCEL (179, 386, 132, 51) over the footswitch
-const juce::Point<int> footswitch { 265, 420 };
-const juce::Point<int> springLabel { 140, 283 };    // the fourth type label (113, 277, 54, 13)
-const juce::Point<int> stereoSwitch { 290, 73 };
-const juce::Point<int> abSwitch { 123, 46 };        // (105, 37, 37, 19), beneath the first item of either menu
-const juce::Point<int> fileButton { 34, 17 };
-const juce::Point<int> presetLabel { 163, 16 };
-const juce::Point<int> previousButton { 276, 17 };
-const juce::Point<int> nextButton { 305, 17 };
+// Window coordinates of the controls clicked, and of dialog buttons that lie
+// over controls.
+juce::Point<int> middleOfBoth (juce::Rectangle<int> a, juce::Rectangle<int> b) { return a.getIntersection (b).getCentre(); }
+
+const auto saveButton = middleOfBoth (WindowLayout::FileBrowser::okButton, WindowLayout::bypassButton);       // SAVE over the footswitch
+const auto cancelButton = middleOfBoth (WindowLayout::FileBrowser::cancelButton, WindowLayout::bypassButton); // CANCEL over the footswitch
+const auto footswitch = WindowLayout::bypassButton.getCentre();
+const auto springLabel = WindowLayout::inWindow (WindowLayout::typeLabel (typeSpring)).getCentre();
+const auto stereoSwitch = WindowLayout::stereoOnButton.getCentre();
+const auto abSwitch = WindowLayout::abButton.getCentre(); // beneath the first item of either menu
+const auto fileButton = WindowLayout::fileButton.getCentre();
+const auto presetLabel = WindowLayout::presetMenu.getCentre();
+const auto previousButton = WindowLayout::presetDecButton.getCentre();
+const auto nextButton = WindowLayout::presetIncButton.getCentre();
+const auto aboutHotSpot = WindowLayout::aboutShowButton.getCentre();
+// The message box's OK alone over the type selector's knob.
+const auto messageOkButton = middleOfBoth (WindowLayout::DialogBox::okButtonAlone, WindowLayout::typeKnobAreaInWindow);
 } // namespace
 
 TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
@@ -284,10 +291,10 @@ TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
     const Case cases[] {
         { "double-click on SAVE", [this] { openSaveBrowserWithName ("Kept"); }, saveButton, true },
         { "double-click on CANCEL", [this] { openSaveBrowserWithName ("Dropped"); }, cancelButton, false },
-        { "double-click on the about box over the footswitch", [this] { clickEditor ({ 60, 400 }); }, footswitch, false },
-        { "double-click on the about box over the SPRING label", [this] { clickEditor ({ 60, 400 }); }, springLabel, false },
+        { "double-click on the about box over the footswitch", [this] { clickEditor (aboutHotSpot); }, footswitch, false },
+        { "double-click on the about box over the SPRING label", [this] { clickEditor (aboutHotSpot); }, springLabel, false },
         { "double-click on the message box's OK over the type selector",
-          [this] { editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual); }, { 100, 330 }, false },
+          [this] { editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual); }, messageOkButton, false },
     };
 
     for (const auto& c : cases)
@@ -458,7 +465,8 @@ TEST_F (WindowInUse, GuardNeverLiesOverADialogThatOpensAfterIt)
     ASSERT_TRUE (question.isVisible());
     ASSERT_TRUE (live.deleteFile() && live.createDirectory().wasOk());
 
-    const juce::Point<int> bothOks { 120, 330 };   // OK of the question (16, 307, 132, 51) and of the message (97, 307, 132, 51)
+    // OK of the question, beside CANCEL, and of the message, alone.
+    const auto bothOks = middleOfBoth (WindowLayout::DialogBox::okButton, WindowLayout::DialogBox::okButtonAlone);
     clickEditor (bothOks);
     ASSERT_TRUE (alert.isVisible());
     clickEditor (bothOks);
@@ -506,7 +514,7 @@ TEST_F (WindowInUse, TypingGoesIntoTheFileNameAndReturnAndEscapeAnswer)
     EXPECT_FALSE (alert.isVisible());
 
     waitPastDoubleClick();
-    clickEditor ({ 60, 400 });
+    clickEditor (aboutHotSpot);
     auto& about = child<juce::Component> ("aboutContainer_");
     ASSERT_TRUE (about.isVisible());
     typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -527,7 +535,7 @@ TEST_F (WindowInUse, CloseButtonWorksWhateverIsOpen)
         { "nothing", [] {} },
         { "save browser", [this] { openSaveBrowserWithName ("Unsaved"); } },
         { "message box", [this] { editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual); } },
-        { "about box", [this] { clickEditor ({ 60, 400 }); } },
+        { "about box", [this] { clickEditor (aboutHotSpot); } },
     };
 
     for (const auto& c : cases)

@@ -8,6 +8,7 @@
 #include "PaintedInk.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "TavilonZD4819BinImg.h"
+#include "WindowLayout.h"
 
 using namespace ControlTestSupport;
 
@@ -451,7 +452,7 @@ TEST_F (AlertInParent, EveryMessageStaysInsideTheDarkPanelWrappedThenShrunkThenE
             EXPECT_EQ (label().getBounds(), juce::Rectangle<int> (32, 136, 260, 182));
             const auto ink = paintedInkBounds (label());
             ASSERT_FALSE (ink.isEmpty());
-            EXPECT_TRUE (DalvexAlertComponent::messagePanel().reduced (2).contains (ink)) << ink.toString();
+            EXPECT_TRUE (WindowLayout::DialogBox::messagePanel.reduced (2).contains (ink)) << ink.toString();
             EXPECT_LT (ink.getBottom(), ok().getY());
 
             const auto layout = text.getLayout();

@@ -4,6 +4,7 @@
 #include "Dalvex2msLog25Knob.h"
 #include "DalvexKnob.h"
 #include "DalvexTavilonKnob.h"
+#include "WindowLayout.h"
 
 using namespace ControlTestSupport;
 
@@ -36,11 +37,15 @@ struct TypeSelector : ::testing::Test
     TypeSelector()
     {
         selector.setRange (0.0, 1.0, 0.25);
-        selector.setBounds (8, 229, 159, 136);
-        selector.setImage (makeStrip (101, 109, 5), 5, 0, 27, 101, 109);
+        selector.setBounds (WindowLayout::reverbTypeKnob);
+        const auto area = WindowLayout::typeKnobArea;
+        selector.setImage (makeStrip (101, 109, 5), 5, area.getX(), area.getY(), area.getWidth(), area.getHeight());
 
         for (int i = 0; i < 5; ++i)
-            selector.addSelection (105, 16 * i, 54, 13, i);
+        {
+            const auto label = WindowLayout::typeLabel (i);
+            selector.addSelection (label.getX(), label.getY(), label.getWidth(), label.getHeight(), i);
+        }
 
         selector.addListener (&listener);
     }

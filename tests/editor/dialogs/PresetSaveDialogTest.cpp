@@ -6,6 +6,7 @@
 #include "DalvexPresetMenu.h"
 #include "PaintedInk.h"
 #include "PluginProcessor.h"
+#include "WindowLayout.h"
 
 using namespace dialogtest;
 
@@ -386,7 +387,7 @@ TEST_F (PresetSaveDialogTest, NameBoxTakesWhatCanBeSavedAndTheLongestNameSavesAn
         ASSERT_NE (label, nullptr);
         EXPECT_TRUE (messageOf (*box).contains (folder.getFileName() + "/" + longest + ".tzdp"));
         const auto ink = paintedInkBounds (*label);
-        EXPECT_TRUE (DalvexAlertComponent::messagePanel().contains (ink)) << ink.toString();
+        EXPECT_TRUE (WindowLayout::DialogBox::messagePanel.contains (ink)) << ink.toString();
         EXPECT_LT (ink.getBottom(), button (*box, "OK").getY());
     }
 }

@@ -3,6 +3,7 @@
 #include "DalvexPresetBrowser.h"
 #include "DalvexPresetMenu.h"
 #include "PluginProcessor.h"
+#include "WindowLayout.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -199,7 +200,7 @@ TEST_F (PresetMenuTest, LabelElidesALongNameButNeverTheMarker)
     const juce::String longName ("A very long preset name that never fits the label of the window");
     addFile (longName + ".tzdp");
     addFile ("Short.tzdp");
-    menu->setBounds (67, 3, 192, 26);   // as the window places it
+    menu->setBounds (WindowLayout::presetMenu);   // as the window places it
     const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
 
     // What is drawn fits the label at the framework's narrowest squeeze.

@@ -3,6 +3,7 @@
 #include "TavilonDialogBoxBinImg.h"
 #include "TavilonZD4819BinImg.h"
 #include "TavilonZD4819UpperPanelBinImg.h"
+#include "WindowLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -75,11 +76,19 @@ struct Placement
 };
 
 const Placement placements[] {
-    { "bypass_png", { 238, 357, 55, 96 } },   { "reverb_png", { 16, 122, 64, 64 } },   { "tone_png", { 92, 122, 64, 64 } },
-    { "wetlevel_png", { 169, 122, 64, 64 } }, { "drylevel_png", { 245, 122, 64, 64 } }, { "type_png", { 8, 256, 101, 109 } },
-    { "file_png", { 4, 3, 60, 29 } },         { "left_png", { 262, 3, 29, 29 } },       { "right_png", { 291, 3, 29, 29 } },
-    { "ab_png", { 105, 37, 37, 19 } },        { "atob_png", { 165, 33, 70, 24 } },      { "btoa_png", { 165, 33, 70, 24 } },
-    { "stereo_png", { 265, 63, 53, 20 } },
+    { "bypass_png", WindowLayout::bypassButton },
+    { "reverb_png", WindowLayout::reverbKnob },
+    { "tone_png", WindowLayout::toneKnob },
+    { "wetlevel_png", WindowLayout::wetLevelKnob },
+    { "drylevel_png", WindowLayout::dryLevelKnob },
+    { "type_png", WindowLayout::typeKnobAreaInWindow },
+    { "file_png", WindowLayout::fileButton },
+    { "left_png", WindowLayout::presetDecButton },
+    { "right_png", WindowLayout::presetIncButton },
+    { "ab_png", WindowLayout::abButton },
+    { "atob_png", WindowLayout::abCopyButton },
+    { "btoa_png", WindowLayout::abCopyButton },
+    { "stereo_png", WindowLayout::stereoOnButton },
 };
 
 int channelDistance (juce::Colour a, juce::Colour b)
