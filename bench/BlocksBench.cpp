@@ -39,8 +39,8 @@ void reportPerSample (benchmark::State& state)
 {
     const auto samples = static_cast<int64_t> (state.iterations()) * blockSize;
     state.SetItemsProcessed (samples);
-    state.counters["time/sample"] = benchmark::Counter (static_cast<double> (samples),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/sample"] =
+        benchmark::Counter (static_cast<double> (samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Runs process(left, right) over a stereo block per iteration.
@@ -183,9 +183,8 @@ void BM_DispersionCascade (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const auto done = static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (calls);
-    state.counters["time/sample"] = benchmark::Counter (static_cast<double> (done), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/sample"] =
+        benchmark::Counter (static_cast<double> (done), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (BM_DispersionCascade)
-    ->ArgNames ({ "calls", "channels", "tier" })
-    ->ArgsProduct ({ { 16, 24, 128 }, { 1, 2 }, { 0, 1, 2 } });
+BENCHMARK (BM_DispersionCascade)->ArgNames ({ "calls", "channels", "tier" })->ArgsProduct ({ { 16, 24, 128 }, { 1, 2 }, { 0, 1, 2 } });
 } // namespace

@@ -64,8 +64,8 @@ void fill (float* left, float* right, Phase phase, int index)
 
 void reportPerFrame (benchmark::State& state)
 {
-    state.counters["time_per_frame"] = benchmark::Counter (static_cast<double> (blockSize),
-                                                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_frame"] =
+        benchmark::Counter (static_cast<double> (blockSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::unique_ptr<ModuleModel> makeModel (int which, int mode, float rate)
@@ -114,8 +114,7 @@ void modelPerMode (benchmark::State& state)
     std::unique_ptr<ModuleModel> model;
     juce::dsp::Reverb juceReverb;
 
-    const auto run = [&]
-    {
+    const auto run = [&] {
         if (model == nullptr)
         {
             float* channels[] { left.data(), right.data() };

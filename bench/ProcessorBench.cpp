@@ -29,8 +29,7 @@ enum class Phase
 // Some seconds of stereo noise, played round and round.
 const juce::AudioBuffer<float>& noise()
 {
-    static const juce::AudioBuffer<float> buffer = []
-    {
+    static const juce::AudioBuffer<float> buffer = [] {
         juce::AudioBuffer<float> b (2, blockSize * noiseBlocks);
         juce::Random random (4819);
         for (int c = 0; c < 2; ++c)
@@ -57,8 +56,8 @@ void reportPerFrame (benchmark::State& state)
 {
     // Seconds per stereo frame (frames per second, inverted); the console
     // shows it with an SI prefix, e.g. "time_per_frame=42.1ns".
-    state.counters["time_per_frame"] = benchmark::Counter (static_cast<double> (blockSize),
-                                                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_frame"] =
+        benchmark::Counter (static_cast<double> (blockSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <Phase phase>
@@ -111,8 +110,7 @@ void juceReverbBaseline (benchmark::State& state)
 
     juce::AudioBuffer<float> block (2, blockSize);
     int index = 0;
-    const auto run = [&]
-    {
+    const auto run = [&] {
         juce::dsp::AudioBlock<float> audio (block);
         reverb.process (juce::dsp::ProcessContextReplacing<float> (audio));
     };

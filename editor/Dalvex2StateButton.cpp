@@ -2,10 +2,7 @@
 
 #include "FilmStrip.h"
 
-Dalvex2StateButton::Dalvex2StateButton (const juce::String& name) : juce::Button (name)
-{
-    setClickingTogglesState (true);
-}
+Dalvex2StateButton::Dalvex2StateButton (const juce::String& name) : juce::Button (name) { setClickingTogglesState (true); }
 
 Dalvex2StateButton::~Dalvex2StateButton() = default;
 

@@ -2,10 +2,7 @@
 
 #include "FilmStrip.h"
 
-Dalvex2StateKickButton::Dalvex2StateKickButton (const juce::String& name) : juce::Button (name)
-{
-    setClickingTogglesState (false);
-}
+Dalvex2StateKickButton::Dalvex2StateKickButton (const juce::String& name) : juce::Button (name) { setClickingTogglesState (false); }
 
 Dalvex2StateKickButton::~Dalvex2StateKickButton() = default;
 

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-Dalvex2msLog25Knob::Dalvex2msLog25Knob (const juce::String& name) : DalvexKnob (name)
-{
-}
+Dalvex2msLog25Knob::Dalvex2msLog25Knob (const juce::String& name) : DalvexKnob (name) {}
 
 Dalvex2msLog25Knob::~Dalvex2msLog25Knob() = default;
 

@@ -2,10 +2,7 @@
 
 #include "FilmStrip.h"
 
-Dalvex4StateButton::Dalvex4StateButton (const juce::String& name) : juce::Button (name)
-{
-    setClickingTogglesState (true);
-}
+Dalvex4StateButton::Dalvex4StateButton (const juce::String& name) : juce::Button (name) { setClickingTogglesState (true); }
 
 Dalvex4StateButton::~Dalvex4StateButton() = default;
 
@@ -22,15 +19,9 @@ void Dalvex4StateButton::setImage (juce::Image strip)
     repaint();
 }
 
-int Dalvex4StateButton::getImageHeight() const
-{
-    return image.isValid() ? frameHeight : 0;
-}
+int Dalvex4StateButton::getImageHeight() const { return image.isValid() ? frameHeight : 0; }
 
-int Dalvex4StateButton::getImageWidth() const
-{
-    return image.isValid() ? imageWidth : 0;
-}
+int Dalvex4StateButton::getImageWidth() const { return image.isValid() ? imageWidth : 0; }
 
 void Dalvex4StateButton::paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown)
 {

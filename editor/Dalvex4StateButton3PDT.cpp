@@ -1,9 +1,6 @@
 #include "Dalvex4StateButton3PDT.h"
 
-Dalvex4StateButton3PDT::Dalvex4StateButton3PDT (const juce::String& name) : Dalvex4StateButton (name)
-{
-    setClickingTogglesState (true);
-}
+Dalvex4StateButton3PDT::Dalvex4StateButton3PDT (const juce::String& name) : Dalvex4StateButton (name) { setClickingTogglesState (true); }
 
 Dalvex4StateButton3PDT::~Dalvex4StateButton3PDT() = default;
 

@@ -6,18 +6,14 @@
 
 namespace
 {
-    const juce::Colour messageColour (211, 211, 211);
+const juce::Colour messageColour (211, 211, 211);
 
-    // Space kept between the message and the edge of its panel.
-    constexpr int panelMargin = 4;
+// Space kept between the message and the edge of its panel.
+constexpr int panelMargin = 4;
 }
 
-DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTypeToUse, int okButtonImageToUse,
-                                            int cancelButtonImageToUse)
-    : juce::Component (name),
-      iconType (iconTypeToUse),
-      okButtonImage (okButtonImageToUse),
-      cancelButtonImage (cancelButtonImageToUse)
+DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTypeToUse, int okButtonImageToUse, int cancelButtonImageToUse)
+    : juce::Component (name), iconType (iconTypeToUse), okButtonImage (okButtonImageToUse), cancelButtonImage (cancelButtonImageToUse)
 {
     backgroundImage = juce::ImageFileFormat::loadFrom (TavilonDialogBoxBinImg::dialog_box_clean_png,
                                                        (size_t) TavilonDialogBoxBinImg::dialog_box_clean_pngSize);
@@ -81,10 +77,7 @@ bool DalvexAlertComponent::canModalEventBeSentToComponent (const juce::Component
     return DalvexClickGuard::eventMayPassOutside (*this, target);
 }
 
-void DalvexAlertComponent::setTitle (const juce::String& text)
-{
-    titleText_->setText (text, juce::dontSendNotification);
-}
+void DalvexAlertComponent::setTitle (const juce::String& text) { titleText_->setText (text, juce::dontSendNotification); }
 
 void DalvexAlertComponent::show (int buttons, int icon)
 {
@@ -153,22 +146,10 @@ void DalvexAlertComponent::hide()
         clickGuard.coverAfterClosing (*this);
 }
 
-void DalvexAlertComponent::okButtonClicked()
-{
-    hide();
-}
+void DalvexAlertComponent::okButtonClicked() { hide(); }
 
-void DalvexAlertComponent::cancelButtonClicked()
-{
-    hide();
-}
+void DalvexAlertComponent::cancelButtonClicked() { hide(); }
 
-void DalvexAlertComponent::needChangeParentModal (bool shouldChangeParentModal)
-{
-    changeParentModal = shouldChangeParentModal;
-}
+void DalvexAlertComponent::needChangeParentModal (bool shouldChangeParentModal) { changeParentModal = shouldChangeParentModal; }
 
-juce::Image DalvexAlertComponent::loadButtonImage (int code)
-{
-    return DalvexDialogImages::loadButtonStrip (code);
-}
+juce::Image DalvexAlertComponent::loadButtonImage (int code) { return DalvexDialogImages::loadButtonStrip (code); }

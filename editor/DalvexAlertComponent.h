@@ -15,8 +15,7 @@
 // back when it closes (needChangeParentModal). show() returns at once; the
 // answer arrives through okButtonClicked and cancelButtonClicked, which
 // derived boxes override.
-class DalvexAlertComponent : public juce::Component,
-                             public juce::Button::Listener
+class DalvexAlertComponent : public juce::Component, public juce::Button::Listener
 {
 public:
     // iconType is an AlertIcon code, the other two DialogButtonImage codes.

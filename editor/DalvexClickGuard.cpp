@@ -53,8 +53,8 @@ KeyWatcher& keyWatcher()
 struct ClosingPress
 {
     juce::Time time;
-    juce::Point<int> position;   // on the screen
-    int tolerance;               // as the framework counts presses to one multiple click
+    juce::Point<int> position; // on the screen
+    int tolerance;             // as the framework counts presses to one multiple click
 };
 
 // The press that closed an overlay or menu opened after openingPress: the
@@ -162,10 +162,7 @@ bool DalvexClickGuard::isGuarding() const
            || std::any_of (modalWhenArmed.begin(), modalWhenArmed.end(), [modal] (const auto& m) { return m.getComponent() == modal; });
 }
 
-bool DalvexClickGuard::hitTest (int, int)
-{
-    return isGuarding();
-}
+bool DalvexClickGuard::hitTest (int, int) { return isGuarding(); }
 
 void DalvexClickGuard::mouseDown (const juce::MouseEvent&)
 {
@@ -182,10 +179,7 @@ void DalvexClickGuard::uncover()
         parent->removeChildComponent (this);
 }
 
-void DalvexClickGuard::timerCallback()
-{
-    uncover();
-}
+void DalvexClickGuard::timerCallback() { uncover(); }
 
 void DalvexClickGuard::watchKeysOf (juce::Component& component)
 {

@@ -19,8 +19,7 @@
 // - a dialog or menu that opens after the guard takes every press, the guard
 //   lies inert beneath it;
 // - a swallowed press does not prolong the guard.
-class DalvexClickGuard final : public juce::Component,
-                               private juce::Timer
+class DalvexClickGuard final : public juce::Component, private juce::Timer
 {
 public:
     DalvexClickGuard();

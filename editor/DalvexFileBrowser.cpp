@@ -8,25 +8,15 @@
 
 namespace
 {
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
-}
+juce::Image decode (const void* data, int size) { return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)); }
 
 const juce::Colour labelGrey (211, 211, 211);
 } // namespace
 
-DalvexFileBrowser::DalvexFileBrowser (const juce::String& name, const juce::String& text,
-                                      const juce::File& root, const juce::String& wildcard, int mode,
-                                      int title, int okImage, int cancelImage, int newFolderImage)
-    : juce::Component (name),
-      fileWildcard (wildcard),
-      rootFolder (root),
-      browserMode (mode),
-      titleType (title),
-      okButtonImage (okImage),
-      cancelButtonImage (cancelImage),
-      newFolderButtonImage (newFolderImage)
+DalvexFileBrowser::DalvexFileBrowser (const juce::String& name, const juce::String& text, const juce::File& root,
+                                      const juce::String& wildcard, int mode, int title, int okImage, int cancelImage, int newFolderImage)
+    : juce::Component (name), fileWildcard (wildcard), rootFolder (root), browserMode (mode), titleType (title), okButtonImage (okImage),
+      cancelButtonImage (cancelImage), newFolderButtonImage (newFolderImage)
 {
     needChangeParentModal (false);
 
@@ -53,7 +43,7 @@ DalvexFileBrowser::~DalvexFileBrowser()
     if (fileBrowser != nullptr)
         fileBrowser->setLookAndFeel (nullptr);
 
-    fileBrowser = nullptr;   // before the filter it lists with
+    fileBrowser = nullptr; // before the filter it lists with
     fileFilter = nullptr;
     newFolderComponent_ = nullptr;
 }
@@ -78,29 +68,25 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
     using FB = juce::FileBrowserComponent;
 
     fileFilter = std::make_unique<juce::WildcardFileFilter> ((browserFlags & FB::canSelectFiles) != 0 ? fileWildcard : juce::String(),
-                                                             (browserFlags & FB::canSelectDirectories) != 0 ? "*" : "",
-                                                             juce::String());
+                                                             (browserFlags & FB::canSelectDirectories) != 0 ? "*" : "", juce::String());
 
-    backgroundImage = decode (TavilonDialogBoxBinImg::file_browser_clean_png,
-                              TavilonDialogBoxBinImg::file_browser_clean_pngSize);
+    backgroundImage = decode (TavilonDialogBoxBinImg::file_browser_clean_png, TavilonDialogBoxBinImg::file_browser_clean_pngSize);
     setSize (WindowLayout::width, WindowLayout::height);
 
     switch (titleType)
     {
         case 1:
-            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_save_as_png,
-                                 TavilonDialogBoxBinImg::browser_textonly_save_as_pngSize);
+            titleImage =
+                decode (TavilonDialogBoxBinImg::browser_textonly_save_as_png, TavilonDialogBoxBinImg::browser_textonly_save_as_pngSize);
             break;
         case 2:
-            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_load_png,
-                                 TavilonDialogBoxBinImg::browser_textonly_load_pngSize);
+            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_load_png, TavilonDialogBoxBinImg::browser_textonly_load_pngSize);
             break;
         case 3:
-            titleImage = decode (TavilonDialogBoxBinImg::browser_textonly_import_png,
-                                 TavilonDialogBoxBinImg::browser_textonly_import_pngSize);
+            titleImage =
+                decode (TavilonDialogBoxBinImg::browser_textonly_import_png, TavilonDialogBoxBinImg::browser_textonly_import_pngSize);
             break;
-        default:
-            break;
+        default: break;
     }
 
     // The title the user sees is the overlay image; the label stays empty.
@@ -161,17 +147,13 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
         newFolderButton->setBounds (WindowLayout::FileBrowser::newFolderButton);
         newFolderButton->addListener (this);
 
-        newFolderComponent_ = std::make_unique<DalvexNewFolderComponent> ("newFolderComponent_", fileBrowser.get(),
-                                                                          newFolderPrompt);
+        newFolderComponent_ = std::make_unique<DalvexNewFolderComponent> ("newFolderComponent_", fileBrowser.get(), newFolderPrompt);
         addChildComponent (newFolderComponent_.get());
         newFolderComponent_->needChangeParentModal (true);
     }
 }
 
-juce::Image DalvexFileBrowser::loadButtonImage (int code) const
-{
-    return DalvexDialogImages::loadButtonStrip (code);
-}
+juce::Image DalvexFileBrowser::loadButtonImage (int code) const { return DalvexDialogImages::loadButtonStrip (code); }
 
 void DalvexFileBrowser::paint (juce::Graphics& g)
 {
@@ -181,10 +163,7 @@ void DalvexFileBrowser::paint (juce::Graphics& g)
         g.drawImageAt (titleImage, 0, 0);
 }
 
-void DalvexFileBrowser::needChangeParentModal (bool shouldChangeParentModal)
-{
-    changeParentModal = shouldChangeParentModal;
-}
+void DalvexFileBrowser::needChangeParentModal (bool shouldChangeParentModal) { changeParentModal = shouldChangeParentModal; }
 
 void DalvexFileBrowser::openRootFolderIfDue()
 {
@@ -203,7 +182,7 @@ void DalvexFileBrowser::openRootFolderIfDue()
 void DalvexFileBrowser::show()
 {
     if (fileBrowser == nullptr)
-        return;   // a mode outside 1 to 5 built nothing to show
+        return; // a mode outside 1 to 5 built nothing to show
 
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
         parent->exitModalState (1);
@@ -273,9 +252,9 @@ void DalvexFileBrowser::timerCallback()
     if (browserMode == 1)
         enable = fileBrowser->getSelectedFile (0).existsAsFile();
     else if (browserMode == 5)
-        enable = fileBrowser->currentFileIsValid();   // in save mode: not an existing folder
+        enable = fileBrowser->currentFileIsValid(); // in save mode: not an existing folder
     else
-        return;   // several files or a folder: OK stays enabled
+        return; // several files or a folder: OK stays enabled
 
     okButton->setAlpha (enable ? 1.0f : 0.5f);
     okButton->setEnabled (enable);
@@ -294,15 +273,9 @@ void DalvexFileBrowser::buttonClicked (juce::Button* button)
         createNewFolder();
 }
 
-void DalvexFileBrowser::okButtonClicked()
-{
-    hide();
-}
+void DalvexFileBrowser::okButtonClicked() { hide(); }
 
-void DalvexFileBrowser::cancelButtonClicked()
-{
-    hide();
-}
+void DalvexFileBrowser::cancelButtonClicked() { hide(); }
 
 void DalvexFileBrowser::createNewFolder()
 {

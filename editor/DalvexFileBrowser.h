@@ -34,9 +34,8 @@ class DalvexFileBrowser : public juce::Component,
 public:
     static constexpr const char* newFolderPrompt = "Please enter the name of the new folder:";
 
-    DalvexFileBrowser (const juce::String& name, const juce::String& text, const juce::File& rootFolder,
-                       const juce::String& fileWildcard, int browserMode, int titleType, int okButtonImage,
-                       int cancelButtonImage, int newFolderButtonImage);
+    DalvexFileBrowser (const juce::String& name, const juce::String& text, const juce::File& rootFolder, const juce::String& fileWildcard,
+                       int browserMode, int titleType, int okButtonImage, int cancelButtonImage, int newFolderButtonImage);
     ~DalvexFileBrowser() override;
 
     void paint (juce::Graphics& g) override;

@@ -2,20 +2,11 @@
 
 namespace
 {
-float widthOf (const juce::Font& font, const juce::String& text)
-{
-    return font.getStringWidthFloat (text);
-}
+float widthOf (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
-juce::String ellipsis()
-{
-    return juce::String::charToString ((juce::juce_wchar) 0x2026);
-}
+juce::String ellipsis() { return juce::String::charToString ((juce::juce_wchar) 0x2026); }
 
-int lineHeightOf (const juce::Font& font)
-{
-    return (int) std::ceil (font.getHeight());
-}
+int lineHeightOf (const juce::Font& font) { return (int) std::ceil (font.getHeight()); }
 
 bool fitsHeight (const juce::StringArray& lines, const juce::Font& font, int height)
 {
@@ -179,15 +170,9 @@ DalvexMessageLabel::Layout DalvexMessageLabel::fit (const juce::String& text, co
     return { lines, smallest };
 }
 
-juce::Font DalvexMessageLabel::messageFont() const
-{
-    return getLookAndFeel().getLabelFont (const_cast<DalvexMessageLabel&> (*this));
-}
+juce::Font DalvexMessageLabel::messageFont() const { return getLookAndFeel().getLabelFont (const_cast<DalvexMessageLabel&> (*this)); }
 
-juce::Rectangle<int> DalvexMessageLabel::textArea() const
-{
-    return getBorderSize().subtractedFrom (getLocalBounds());
-}
+juce::Rectangle<int> DalvexMessageLabel::textArea() const { return getBorderSize().subtractedFrom (getLocalBounds()); }
 
 DalvexMessageLabel::Layout DalvexMessageLabel::getLayout() const
 {

@@ -9,23 +9,18 @@
 
 namespace
 {
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
-}
+juce::Image decode (const void* data, int size) { return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)); }
 
 const juce::Colour labelGrey (211, 211, 211);
 } // namespace
 
-DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name,
-                                                    juce::FileBrowserComponent* browser,
+DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* browser,
                                                     const juce::String& title)
     : juce::Component (name), fileBrowser (browser)
 {
     needChangeParentModal (false);
 
-    backgroundImage = decode (TavilonDialogBoxBinImg::dialog_box_clean_png,
-                              TavilonDialogBoxBinImg::dialog_box_clean_pngSize);
+    backgroundImage = decode (TavilonDialogBoxBinImg::dialog_box_clean_png, TavilonDialogBoxBinImg::dialog_box_clean_pngSize);
     setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
 
     titleText_ = std::make_unique<juce::Label> ("titleText_", title);
@@ -42,13 +37,13 @@ DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name,
     DalvexClickGuard::watchKeysOf (*this);
 
     okButton = std::make_unique<Dalvex2StateKickButton> ("OK");
-    okButton->setImage (DalvexDialogImages::loadButtonStrip (1));   // ok
+    okButton->setImage (DalvexDialogImages::loadButtonStrip (1)); // ok
     addAndMakeVisible (okButton.get());
     okButton->setBounds (WindowLayout::DialogBox::okButton);
     okButton->addListener (this);
 
     cancelButton = std::make_unique<Dalvex2StateKickButton> ("CANCEL");
-    cancelButton->setImage (DalvexDialogImages::loadButtonStrip (3));   // cancel
+    cancelButton->setImage (DalvexDialogImages::loadButtonStrip (3)); // cancel
     addAndMakeVisible (cancelButton.get());
     cancelButton->setBounds (WindowLayout::DialogBox::cancelButton);
     cancelButton->addListener (this);
@@ -71,15 +66,9 @@ DalvexNewFolderComponent::~DalvexNewFolderComponent()
     fileBrowser = nullptr;
 }
 
-void DalvexNewFolderComponent::paint (juce::Graphics& g)
-{
-    g.drawImageAt (backgroundImage, 0, 0);
-}
+void DalvexNewFolderComponent::paint (juce::Graphics& g) { g.drawImageAt (backgroundImage, 0, 0); }
 
-void DalvexNewFolderComponent::needChangeParentModal (bool shouldChangeParentModal)
-{
-    changeParentModal = shouldChangeParentModal;
-}
+void DalvexNewFolderComponent::needChangeParentModal (bool shouldChangeParentModal) { changeParentModal = shouldChangeParentModal; }
 
 bool DalvexNewFolderComponent::canModalEventBeSentToComponent (const juce::Component* target)
 {
@@ -176,19 +165,13 @@ void DalvexNewFolderComponent::createFolder()
 void DalvexNewFolderComponent::showMessage (const juce::String& text)
 {
     alertComponent_->setTitle (text);
-    alertComponent_->show (1, 1);   // OK only, asterisk
+    alertComponent_->show (1, 1); // OK only, asterisk
 }
 
 void DalvexNewFolderComponent::textEditorTextChanged (juce::TextEditor&) {}
 
-void DalvexNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    okButton->triggerClick();
-}
+void DalvexNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&) { okButton->triggerClick(); }
 
-void DalvexNewFolderComponent::textEditorEscapeKeyPressed (juce::TextEditor&)
-{
-    cancelButton->triggerClick();
-}
+void DalvexNewFolderComponent::textEditorEscapeKeyPressed (juce::TextEditor&) { cancelButton->triggerClick(); }
 
 void DalvexNewFolderComponent::textEditorFocusLost (juce::TextEditor&) {}

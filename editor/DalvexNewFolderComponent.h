@@ -25,8 +25,7 @@ public:
 
     // fileBrowser is the browser whose current folder receives the new
     // folder; it is not owned and must outlive every show() of this dialog.
-    DalvexNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* fileBrowser,
-                              const juce::String& title);
+    DalvexNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* fileBrowser, const juce::String& title);
     ~DalvexNewFolderComponent() override;
 
     void paint (juce::Graphics& g) override;

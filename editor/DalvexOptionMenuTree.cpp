@@ -4,12 +4,9 @@
 
 #include <sys/stat.h>
 
-DalvexOptionMenuTree::DalvexOptionMenuTree (const juce::String& name)
-    : juce::Label (name, {})
+DalvexOptionMenuTree::DalvexOptionMenuTree (const juce::String& name) : juce::Label (name, {})
 {
-    directoryPath = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                        .getChildFile ("Audio Music Apps")
-                        .getFullPathName();
+    directoryPath = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Audio Music Apps").getFullPathName();
     setJustificationType (juce::Justification::centred);
     setColour (juce::Label::textColourId, juce::Colours::white);
     setEditable (false, false, false);
@@ -50,7 +47,8 @@ juce::String DalvexOptionMenuTree::getShownText() const
     auto& lf = getLookAndFeel();
     auto& self = const_cast<DalvexOptionMenuTree&> (*this);
     const auto font = lf.getLabelFont (self);
-    const auto scale = getMinimumHorizontalScale() > 0.0f ? getMinimumHorizontalScale() : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    const auto scale =
+        getMinimumHorizontalScale() > 0.0f ? getMinimumHorizontalScale() : juce::Font::getDefaultMinimumHorizontalScaleFactor();
     // A pixel spare for the rounding of the drawn glyphs.
     const auto room = (float) lf.getLabelBorderSize (self).subtractedFrom (getLocalBounds()).getWidth() / scale - 1.0f;
 
@@ -83,30 +81,15 @@ void DalvexOptionMenuTree::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds());
 }
 
-void DalvexOptionMenuTree::setDirectoryPath (const juce::String& path)
-{
-    directoryPath = path.replaceCharacter ('\\', '/');
-}
+void DalvexOptionMenuTree::setDirectoryPath (const juce::String& path) { directoryPath = path.replaceCharacter ('\\', '/'); }
 
-void DalvexOptionMenuTree::setSelectedFilePath (juce::String relPath)
-{
-    selectFilePath (relPath);
-}
+void DalvexOptionMenuTree::setSelectedFilePath (juce::String relPath) { selectFilePath (relPath); }
 
-void DalvexOptionMenuTree::setSelectedFileIndex (int itemNumber)
-{
-    selectFileIndex (itemNumber);
-}
+void DalvexOptionMenuTree::setSelectedFileIndex (int itemNumber) { selectFileIndex (itemNumber); }
 
-void DalvexOptionMenuTree::setAsRecursive (bool shouldListSubFolders)
-{
-    recursive = shouldListSubFolders;
-}
+void DalvexOptionMenuTree::setAsRecursive (bool shouldListSubFolders) { recursive = shouldListSubFolders; }
 
-void DalvexOptionMenuTree::setFileExtension (const juce::String& wildcard)
-{
-    fileWildcard = wildcard;
-}
+void DalvexOptionMenuTree::setFileExtension (const juce::String& wildcard) { fileWildcard = wildcard; }
 
 juce::String DalvexOptionMenuTree::getSelectedFilePath() const { return selectedRelPath; }
 int DalvexOptionMenuTree::getSelectedFileIndex() const { return selectedIndex; }
@@ -235,8 +218,7 @@ bool DalvexOptionMenuTree::createMenuTree()
 {
     bool found = false;
     const auto root = getRootFolder();
-    const auto selectedFullPath = selectedRelPath.isEmpty() ? juce::String()
-                                                            : root.getChildFile (selectedRelPath).getFullPathName();
+    const auto selectedFullPath = selectedRelPath.isEmpty() ? juce::String() : root.getChildFile (selectedRelPath).getFullPathName();
     createSubMenu (root, true, selectedFullPath, found);
     return found;
 }
@@ -249,8 +231,7 @@ bool DalvexOptionMenuTree::firstVisit (const juce::File& folder)
     return visitedFolders.insert ({ (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino }).second;
 }
 
-int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot,
-                                         const juce::String& selectedFullPath, bool& found)
+int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, const juce::String& selectedFullPath, bool& found)
 {
     if (isRoot)
     {

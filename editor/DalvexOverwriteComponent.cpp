@@ -5,11 +5,9 @@
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 
-DalvexOverwriteComponent::DalvexOverwriteComponent (const juce::String& name, TavilonZD4819AudioProcessor* p,
-                                                    DalvexPresetMenu* menu)
-    : DalvexAlertComponent (name, 1, 1, 3),   // asterisk, ok strip, cancel strip
-      processor (p),
-      presetMenu (menu)
+DalvexOverwriteComponent::DalvexOverwriteComponent (const juce::String& name, TavilonZD4819AudioProcessor* p, DalvexPresetMenu* menu)
+    : DalvexAlertComponent (name, 1, 1, 3), // asterisk, ok strip, cancel strip
+      processor (p), presetMenu (menu)
 {
     setTitle (juce::String());
 }
@@ -55,7 +53,7 @@ bool DalvexOverwriteComponent::askToOverwriteLivePreset()
 
     targetFile = file;
     setTitle (overwriteQuestion (relative));
-    show (2, 1);   // OK and CANCEL, asterisk
+    show (2, 1); // OK and CANCEL, asterisk
     return true;
 }
 
@@ -93,7 +91,7 @@ void DalvexOverwriteComponent::reportSaveFailure (const juce::File& file)
         name = file.getFullPathName();
 
     messageBox->setTitle (juce::String (saveFailedText) + "\n\n\"" + name + "\"");
-    messageBox->show (1, 4);   // OK only, frown
+    messageBox->show (1, 4); // OK only, frown
 }
 
 bool DalvexOverwriteComponent::overwriteTarget()
@@ -113,15 +111,9 @@ bool DalvexOverwriteComponent::overwriteTarget()
     return saved;
 }
 
-void DalvexOverwriteComponent::okButtonClicked()
-{
-    overwriteTarget();
-}
+void DalvexOverwriteComponent::okButtonClicked() { overwriteTarget(); }
 
-void DalvexOverwriteComponent::cancelButtonClicked()
-{
-    hide();
-}
+void DalvexOverwriteComponent::cancelButtonClicked() { hide(); }
 
 DalvexOverwriteComponent2::~DalvexOverwriteComponent2() = default;
 

@@ -17,8 +17,7 @@ public:
     static constexpr const char* overwriteQuestionText = "Are you sure you want to overwrite this preset?";
     static constexpr const char* saveFailedText = "Couldn't save the preset!";
 
-    DalvexOverwriteComponent (const juce::String& name, TavilonZD4819AudioProcessor* processor,
-                              DalvexPresetMenu* presetMenu);
+    DalvexOverwriteComponent (const juce::String& name, TavilonZD4819AudioProcessor* processor, DalvexPresetMenu* presetMenu);
     ~DalvexOverwriteComponent() override;
 
     void okButtonClicked() override;

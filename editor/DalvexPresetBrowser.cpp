@@ -22,13 +22,10 @@ void enableButton (juce::Button* button, bool enable)
 }
 } // namespace
 
-DalvexPresetBrowser::DalvexPresetBrowser (const juce::String& name, const juce::String& text,
-                                          const juce::File& root, const juce::String& wildcard, int mode,
-                                          int title, int okImage, int cancelImage, int newFolderImage,
-                                          TavilonZD4819AudioProcessor* p, DalvexPresetMenu* menu)
-    : DalvexFileBrowser (name, text, root, wildcard, mode, title, okImage, cancelImage, newFolderImage),
-      presetMenu (menu),
-      processor (p)
+DalvexPresetBrowser::DalvexPresetBrowser (const juce::String& name, const juce::String& text, const juce::File& root,
+                                          const juce::String& wildcard, int mode, int title, int okImage, int cancelImage,
+                                          int newFolderImage, TavilonZD4819AudioProcessor* p, DalvexPresetMenu* menu)
+    : DalvexFileBrowser (name, text, root, wildcard, mode, title, okImage, cancelImage, newFolderImage), presetMenu (menu), processor (p)
 {
     overwriteComponent_ = std::make_unique<DalvexOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
     addChildComponent (overwriteComponent_.get());
@@ -46,10 +43,7 @@ DalvexPresetBrowser::~DalvexPresetBrowser()
     overwriteComponent_ = nullptr;
 }
 
-void DalvexPresetBrowser::setMessageBox (DalvexAlertComponent* box) noexcept
-{
-    overwriteComponent_->setMessageBox (box);
-}
+void DalvexPresetBrowser::setMessageBox (DalvexAlertComponent* box) noexcept { overwriteComponent_->setMessageBox (box); }
 
 juce::String DalvexPresetBrowser::withPresetExtension (const juce::String& path)
 {
@@ -125,8 +119,7 @@ void DalvexPresetBrowser::timerCallback()
     // In save mode the framework counts the chosen file valid when it is not
     // an existing folder.
     const bool inside = chosenPathIsInside();
-    enableButton (okButton.get(), inside && fileBrowser->currentFileIsValid() && ! chosenNameIsBlank()
-                                      && ! chosenFile().isDirectory());
+    enableButton (okButton.get(), inside && fileBrowser->currentFileIsValid() && ! chosenNameIsBlank() && ! chosenFile().isDirectory());
     enableButton (newFolderButton.get(), inside);
 }
 
@@ -141,10 +134,7 @@ void DalvexPresetBrowser::okButtonClicked()
         processor->updateHostDisplay();
 }
 
-void DalvexPresetBrowser::cancelButtonClicked()
-{
-    hide();
-}
+void DalvexPresetBrowser::cancelButtonClicked() { hide(); }
 
 void DalvexPresetBrowser::savePreset()
 {
@@ -168,7 +158,7 @@ void DalvexPresetBrowser::savePreset()
         overwriteComponent_->setBounds (WindowLayout::overlay);
         overwriteComponent_->targetFile = file;
         overwriteComponent_->setTitle (DalvexOverwriteComponent::overwriteQuestion (relative));
-        overwriteComponent_->show (2, 1);   // OK and CANCEL, asterisk; takes the modal state from the browser
+        overwriteComponent_->show (2, 1); // OK and CANCEL, asterisk; takes the modal state from the browser
         return;
     }
 

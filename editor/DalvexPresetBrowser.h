@@ -14,10 +14,9 @@ class TavilonZD4819AudioProcessor;
 class DalvexPresetBrowser final : public DalvexFileBrowser
 {
 public:
-    DalvexPresetBrowser (const juce::String& name, const juce::String& text, const juce::File& rootFolder,
-                         const juce::String& fileWildcard, int browserMode, int titleType, int okButtonImage,
-                         int cancelButtonImage, int newFolderButtonImage, TavilonZD4819AudioProcessor* processor,
-                         DalvexPresetMenu* presetMenu);
+    DalvexPresetBrowser (const juce::String& name, const juce::String& text, const juce::File& rootFolder, const juce::String& fileWildcard,
+                         int browserMode, int titleType, int okButtonImage, int cancelButtonImage, int newFolderButtonImage,
+                         TavilonZD4819AudioProcessor* processor, DalvexPresetMenu* presetMenu);
     ~DalvexPresetBrowser() override;
 
     void timerCallback() override;

@@ -39,10 +39,7 @@ bool replaceFileContent (const juce::File& target, const juce::MemoryOutputStrea
 }
 } // namespace
 
-DalvexPresetMenu::DalvexPresetMenu (const juce::String& name)
-    : DalvexOptionMenuTree (name)
-{
-}
+DalvexPresetMenu::DalvexPresetMenu (const juce::String& name) : DalvexOptionMenuTree (name) {}
 
 DalvexPresetMenu::~DalvexPresetMenu() = default;
 
@@ -73,10 +70,7 @@ bool DalvexPresetMenu::menuItemChosen (int result)
     return true;
 }
 
-juce::String DalvexPresetMenu::getMarker() const
-{
-    return markedAsChanged && getText().endsWith ("*") ? "*" : "";
-}
+juce::String DalvexPresetMenu::getMarker() const { return markedAsChanged && getText().endsWith ("*") ? "*" : ""; }
 
 void DalvexPresetMenu::refusePreset (const juce::String& livePresetPath, const Shown& shown)
 {

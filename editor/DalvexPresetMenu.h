@@ -63,8 +63,8 @@ protected:
 private:
     struct PresetLocation
     {
-        juce::File file;              // juce::File() when the path leads nowhere allowed
-        juce::String relativePath;    // '/'-separated, relative to presetRoot
+        juce::File file;           // juce::File() when the path leads nowhere allowed
+        juce::String relativePath; // '/'-separated, relative to presetRoot
     };
 
     PresetLocation locate (const juce::String& path) const;

@@ -20,10 +20,7 @@ DalvexSplashScreen::DalvexSplashScreen (const juce::String& name) : juce::Compon
     setVisible (false);
 }
 
-DalvexSplashScreen::~DalvexSplashScreen()
-{
-    versionLabel_ = nullptr;
-}
+DalvexSplashScreen::~DalvexSplashScreen() { versionLabel_ = nullptr; }
 
 void DalvexSplashScreen::mouseDown (const juce::MouseEvent& e)
 {
@@ -79,7 +76,4 @@ void DalvexSplashScreen::hide()
         clickGuard.coverAfterClosing (*this);
 }
 
-void DalvexSplashScreen::setVersion (const juce::String& text)
-{
-    versionLabel_->setText (text, juce::dontSendNotification);
-}
+void DalvexSplashScreen::setVersion (const juce::String& text) { versionLabel_->setText (text, juce::dontSendNotification); }

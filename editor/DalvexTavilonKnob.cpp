@@ -49,10 +49,9 @@ void DalvexTavilonKnob::setRange (double newMinimum, double newMaximum, double n
 {
     // Linear mapping; the legal-value function only clamps, so a value set
     // from outside is not moved to another step.
-    juce::NormalisableRange<double> range (newMinimum, newMaximum, nullptr, nullptr,
-                                           [] (double start, double end, double v) {
-                                               return v <= start || end <= start ? start : (v >= end ? end : v);
-                                           });
+    juce::NormalisableRange<double> range (newMinimum, newMaximum, nullptr, nullptr, [] (double start, double end, double v) {
+        return v <= start || end <= start ? start : (v >= end ? end : v);
+    });
     range.interval = juce::jmax (0.0, newInterval);
     setNormalisableRange (range);
 }

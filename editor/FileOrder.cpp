@@ -13,7 +13,4 @@ bool FileOrder::comesBefore (const juce::File& a, const juce::File& b)
     return nameA.compare (nameB) < 0;
 }
 
-void FileOrder::sortByName (juce::Array<juce::File>& files)
-{
-    std::sort (files.begin(), files.end(), comesBefore);
-}
+void FileOrder::sortByName (juce::Array<juce::File>& files) { std::sort (files.begin(), files.end(), comesBefore); }

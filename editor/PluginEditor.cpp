@@ -37,9 +37,9 @@ juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::
 
 juce::String newerVersionMessage (const juce::String& presetPath)
 {
-    return "\"" + presetPath + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n" +
-           "To use this preset correctly, please install the newest version from: " +
-           TavilonZD4819AudioProcessorEditor::downloadPageAddress;
+    return "\"" + presetPath + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n"
+           + "To use this preset correctly, please install the newest version from: "
+           + TavilonZD4819AudioProcessorEditor::downloadPageAddress;
 }
 
 juce::String loadFailedMessage (int status, const juce::String& presetPath)
@@ -73,9 +73,8 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     // without notification: opening the window writes no parameter.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-    auto addKickButton =
-        [this] (std::unique_ptr<Dalvex2StateKickButton>& button, const char* name, juce::Image strip, juce::Rectangle<int> bounds)
-    {
+    auto addKickButton = [this] (std::unique_ptr<Dalvex2StateKickButton>& button, const char* name, juce::Image strip,
+                                 juce::Rectangle<int> bounds) {
         button = std::make_unique<Dalvex2StateKickButton> (name);
         addAndMakeVisible (button.get());
         button->setImage (strip);
@@ -86,9 +85,11 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     addKickButton (fileButton_, "fileButton_",
                    decode (TavilonZD4819UpperPanelBinImg::file_png, TavilonZD4819UpperPanelBinImg::file_pngSize), WindowLayout::fileButton);
     addKickButton (presetDecButton_, "presetDecButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::left_png, TavilonZD4819UpperPanelBinImg::left_pngSize), WindowLayout::presetDecButton);
+                   decode (TavilonZD4819UpperPanelBinImg::left_png, TavilonZD4819UpperPanelBinImg::left_pngSize),
+                   WindowLayout::presetDecButton);
     addKickButton (presetIncButton_, "presetIncButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::right_png, TavilonZD4819UpperPanelBinImg::right_pngSize), WindowLayout::presetIncButton);
+                   decode (TavilonZD4819UpperPanelBinImg::right_png, TavilonZD4819UpperPanelBinImg::right_pngSize),
+                   WindowLayout::presetIncButton);
 
     presetMenu_ = std::make_unique<DalvexPresetMenu> ("presetMenu_");
     addAndMakeVisible (presetMenu_.get());
@@ -107,7 +108,8 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     abButton_->addListener (this);
 
     addKickButton (abCopyButton_, "abCopyButton_",
-                   decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize), WindowLayout::abCopyButton);
+                   decode (TavilonZD4819UpperPanelBinImg::atob_png, TavilonZD4819UpperPanelBinImg::atob_pngSize),
+                   WindowLayout::abCopyButton);
 
     bypassButton_ = std::make_unique<Dalvex4StateButton3PDT> ("bypassButton_");
     addAndMakeVisible (bypassButton_.get());
@@ -121,8 +123,7 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     stereoOnButton_->setBounds (WindowLayout::stereoOnButton);
     stereoOnButton_->addListener (this);
 
-    auto setUpLevelKnob = [this] (DalvexKnob& knob, juce::Image strip, juce::Rectangle<int> bounds)
-    {
+    auto setUpLevelKnob = [this] (DalvexKnob& knob, juce::Image strip, juce::Rectangle<int> bounds) {
         addAndMakeVisible (knob);
         knob.setImage (strip, 101, false);
         knob.setBounds (bounds);
@@ -134,9 +135,11 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     toneKnob_ = std::make_unique<DalvexKnob> ("toneKnob_");
     setUpLevelKnob (*toneKnob_, decode (TavilonZD4819BinImg::tone_png, TavilonZD4819BinImg::tone_pngSize), WindowLayout::toneKnob);
     wetLevelKnob_ = std::make_unique<DalvexKnob> ("wetLevelKnob_");
-    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize), WindowLayout::wetLevelKnob);
+    setUpLevelKnob (*wetLevelKnob_, decode (TavilonZD4819BinImg::wetlevel_png, TavilonZD4819BinImg::wetlevel_pngSize),
+                    WindowLayout::wetLevelKnob);
     dryLevelKnob_ = std::make_unique<DalvexKnob> ("dryLevelKnob_");
-    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize), WindowLayout::dryLevelKnob);
+    setUpLevelKnob (*dryLevelKnob_, decode (TavilonZD4819BinImg::drylevel_png, TavilonZD4819BinImg::drylevel_pngSize),
+                    WindowLayout::dryLevelKnob);
 
     // One frame and one label per position; the labels in a column right of the knob.
     const int typePositions = Parameters::table[paramReverbType].steps + 1;
@@ -466,45 +469,40 @@ void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
 {
     switch (result)
     {
-    case fileMenuSavePreset:
-        // The confirmation writes only an existing file inside the preset
-        // folder; a live preset path from host state that leads elsewhere,
-        // or a preset never saved, is saved through the browser instead.
-        if (overwritePresetComponent_->askToOverwriteLivePreset())
+        case fileMenuSavePreset:
+            // The confirmation writes only an existing file inside the preset
+            // folder; a live preset path from host state that leads elsewhere,
+            // or a preset never saved, is saved through the browser instead.
+            if (overwritePresetComponent_->askToOverwriteLivePreset())
+                break;
+            [[fallthrough]];
+
+        case fileMenuSavePresetAs:
+            createPresetFolder();
+            savePresetBrowser_->show();
             break;
-        [[fallthrough]];
 
-    case fileMenuSavePresetAs:
-        createPresetFolder();
-        savePresetBrowser_->show();
-        break;
+        case fileMenuGoToPresetFolder: presetRoot().startAsProcess(); break;
 
-    case fileMenuGoToPresetFolder:
-        presetRoot().startAsProcess();
-        break;
-
-    case fileMenuUserManual:
-    {
-        const auto manual = userManualFile();
-
-        if (manual.existsAsFile())
+        case fileMenuUserManual:
         {
-            manual.startAsProcess();
-        }
-        else
-        {
-            alert_->setTitle (missingManualMessage (manual));
-            alert_->show (alertOkOnly, iconFrown);
-        }
-        break;
-    }
+            const auto manual = userManualFile();
 
-    case fileMenuWebsite:
-        juce::URL (websiteAddress).launchInDefaultBrowser();
-        break;
+            if (manual.existsAsFile())
+            {
+                manual.startAsProcess();
+            }
+            else
+            {
+                alert_->setTitle (missingManualMessage (manual));
+                alert_->show (alertOkOnly, iconFrown);
+            }
+            break;
+        }
 
-    default:
-        break;
+        case fileMenuWebsite: juce::URL (websiteAddress).launchInDefaultBrowser(); break;
+
+        default: break;
     }
 }
 
@@ -512,7 +510,7 @@ void TavilonZD4819AudioProcessorEditor::createPresetFolder()
 {
     const auto root = presetRoot();
 
-    if (!root.isDirectory())
+    if (! root.isDirectory())
         root.createDirectory();
 }
 
@@ -528,10 +526,7 @@ juce::File TavilonZD4819AudioProcessorEditor::userManualFile()
 //==============================================================================
 // Synchronisation
 
-void TavilonZD4819AudioProcessorEditor::parentSizeChanged()
-{
-    windowSizeCheckPending = true;
-}
+void TavilonZD4819AudioProcessorEditor::parentSizeChanged() { windowSizeCheckPending = true; }
 
 void TavilonZD4819AudioProcessorEditor::restoreWindowSize()
 {

@@ -47,19 +47,13 @@ int typeFromValue (float value, int current) noexcept
 }
 
 // A value that is not a number on either side counts as changed.
-bool differs (float value, float lastPassed) noexcept
-{
-    return ! (value == lastPassed);
-}
+bool differs (float value, float lastPassed) noexcept { return ! (value == lastPassed); }
 
 // Keeps the block counter odd from the start of a block to its end.
 class RunningBlock final
 {
 public:
-    explicit RunningBlock (std::atomic<std::uint32_t>& c) noexcept : counter (c)
-    {
-        counter.fetch_add (1, std::memory_order_seq_cst);
-    }
+    explicit RunningBlock (std::atomic<std::uint32_t>& c) noexcept : counter (c) { counter.fetch_add (1, std::memory_order_seq_cst); }
 
     ~RunningBlock() { counter.fetch_add (1, std::memory_order_release); }
 
@@ -134,8 +128,7 @@ void TavilonZD4819AudioProcessor::forceCalcParams()
     for (int t = 0; t < numReverbTypes; ++t)
         modelOfType (t)->setParameter (modelLayouts[t].indexOf (ModelParameter::bypass), 1.0f);
 
-    forEachLiveModelValue ([this] (int parameter, float value)
-    {
+    forEachLiveModelValue ([this] (int parameter, float value) {
         lastPassed[parameter] = value;
         for (int t = 0; t < numReverbTypes; ++t)
             modelOfType (t)->setParameter (modelIndexOf (parameter, t), value);
@@ -205,8 +198,7 @@ void TavilonZD4819AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     // and only what changed. A model being prepared is left alone and catches
     // up through calcParameter once it is handed over, because its last-passed
     // values stay behind meanwhile.
-    forEachLiveModelValue ([&] (int parameter, float value)
-    {
+    forEachLiveModelValue ([&] (int parameter, float value) {
         if (handOverValue (parameter, value, differs (value, lastPassed[parameter]), blockTargetType, skippedType))
             lastPassed[parameter] = value;
     });
@@ -365,10 +357,7 @@ void TavilonZD4819AudioProcessor::applyBypassRamp (float* left, float* right, in
 //==============================================================================
 // The timer, on the message thread
 
-void TavilonZD4819AudioProcessor::timerCallback()
-{
-    onTimerTick (juce::Time::getMillisecondCounterHiRes());
-}
+void TavilonZD4819AudioProcessor::timerCallback() { onTimerTick (juce::Time::getMillisecondCounterHiRes()); }
 
 void TavilonZD4819AudioProcessor::onTimerTick (double nowMs)
 {

@@ -26,8 +26,7 @@ juce::String displayText (int parameter, float v)
     const auto& row = table[parameter];
     switch (row.kind)
     {
-        case ParameterKind::onOff:
-            return v == 0.0f ? "Off" : "On";
+        case ParameterKind::onOff: return v == 0.0f ? "Off" : "On";
 
         case ParameterKind::stepped:
         {
@@ -36,8 +35,7 @@ juce::String displayText (int parameter, float v)
             return row.stepTexts[k <= 0.0f ? 0 : (k <= static_cast<float> (row.steps) ? static_cast<int> (k) : row.steps)];
         }
 
-        case ParameterKind::continuous:
-            return juce::String (v * row.textScale, 2);
+        case ParameterKind::continuous: return juce::String (v * row.textScale, 2);
     }
     return {};
 }

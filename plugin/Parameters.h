@@ -44,22 +44,22 @@ inline constexpr const char* reverbTypeNames[numReverbTypes] { "Room", "Hall", "
 
 enum class ParameterKind
 {
-    onOff,      // off at exactly 0, on above; documents write "true" or "false"
-    stepped,    // steps + 1 positions k / steps; documents write the position
-    continuous  // documents write the value
+    onOff,     // off at exactly 0, on above; documents write "true" or "false"
+    stepped,   // steps + 1 positions k / steps; documents write the position
+    continuous // documents write the value
 };
 
 // One processor parameter. Every value is normalised to 0..1.
 struct ParameterInfo
 {
     ParameterIndex index;
-    const char* name;               // host name and the documents' "property"
+    const char* name; // host name and the documents' "property"
     ParameterKind kind;
-    int steps;                      // stepped: number of positions minus one
+    int steps; // stepped: number of positions minus one
     float defaultValue;
-    const char* const* stepTexts;   // stepped: display text of each position
-    float textScale;                // continuous: display text is value x textScale with two decimals
-    ModelParameter modelParameter;  // what it sets in every model; none: no model receives it
+    const char* const* stepTexts;  // stepped: display text of each position
+    float textScale;               // continuous: display text is value x textScale with two decimals
+    ModelParameter modelParameter; // what it sets in every model; none: no model receives it
 };
 
 namespace Parameters
@@ -77,23 +77,14 @@ inline constexpr ParameterInfo table[numParameters] {
 };
 // clang-format on
 
-constexpr bool isParameterIndex (int index) noexcept
-{
-    return index >= 0 && index < numParameters;
-}
+constexpr bool isParameterIndex (int index) noexcept { return index >= 0 && index < numParameters; }
 
 // A value brought into the normalised range.
-constexpr float clampValue (float v) noexcept
-{
-    return v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v);
-}
+constexpr float clampValue (float v) noexcept { return v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v); }
 
 // Position of a stepped parameter's value: ceil (steps v) in single precision,
 // unbounded, so that a value outside 0..1 keeps its own position.
-inline float positionOf (const ParameterInfo& parameter, float v) noexcept
-{
-    return std::ceil (v * static_cast<float> (parameter.steps));
-}
+inline float positionOf (const ParameterInfo& parameter, float v) noexcept { return std::ceil (v * static_cast<float> (parameter.steps)); }
 
 // The value a position comes back as: k / (steps + 0.000001), a little below
 // k / steps, so that positionOf gives k again.
@@ -103,10 +94,7 @@ constexpr float valueOfPosition (const ParameterInfo& parameter, float k) noexce
 }
 
 // Whether the processor passes the parameter's value to the models.
-constexpr bool reachesModels (const ParameterInfo& parameter) noexcept
-{
-    return parameter.modelParameter != ModelParameter::none;
-}
+constexpr bool reachesModels (const ParameterInfo& parameter) noexcept { return parameter.modelParameter != ModelParameter::none; }
 
 // What a model receives for a parameter's value: a switch as 1 or 0.
 constexpr float modelValueOf (const ParameterInfo& parameter, float v) noexcept

@@ -11,10 +11,7 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 using Parameters::isParameterIndex;
 
-int clampedChannel (int channel) noexcept
-{
-    return channel == 1 ? 1 : 0;
-}
+int clampedChannel (int channel) noexcept { return channel == 1 ? 1 : 0; }
 } // namespace
 
 TavilonZD4819AudioProcessor::TavilonZD4819AudioProcessor()
@@ -33,15 +30,9 @@ TavilonZD4819AudioProcessor::TavilonZD4819AudioProcessor()
     startTimer (timerIntervalMs);
 }
 
-TavilonZD4819AudioProcessor::~TavilonZD4819AudioProcessor()
-{
-    stopTimer();
-}
+TavilonZD4819AudioProcessor::~TavilonZD4819AudioProcessor() { stopTimer(); }
 
-const juce::String TavilonZD4819AudioProcessor::getName() const
-{
-    return "Tavilon ZD4819";
-}
+const juce::String TavilonZD4819AudioProcessor::getName() const { return "Tavilon ZD4819"; }
 
 bool TavilonZD4819AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -53,20 +44,14 @@ bool TavilonZD4819AudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
     return (in == mono && out == mono) || (in == mono && out == stereo) || (in == stereo && out == stereo);
 }
 
-juce::AudioProcessorEditor* TavilonZD4819AudioProcessor::createEditor()
-{
-    return new TavilonZD4819AudioProcessorEditor (this);
-}
+juce::AudioProcessorEditor* TavilonZD4819AudioProcessor::createEditor() { return new TavilonZD4819AudioProcessorEditor (this); }
 
 //==============================================================================
 // Parameters
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-int TavilonZD4819AudioProcessor::getNumParameters()
-{
-    return numParameters;
-}
+int TavilonZD4819AudioProcessor::getNumParameters() { return numParameters; }
 
 const juce::String TavilonZD4819AudioProcessor::getParameterName (int index)
 {
@@ -220,15 +205,9 @@ void TavilonZD4819AudioProcessor::copyChannel()
 //==============================================================================
 // Channels
 
-const juce::String TavilonZD4819AudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
+const juce::String TavilonZD4819AudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
 
-const juce::String TavilonZD4819AudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
+const juce::String TavilonZD4819AudioProcessor::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
 
 ModuleModel* TavilonZD4819AudioProcessor::modelOfType (int type) noexcept
 {
@@ -245,7 +224,4 @@ ModuleModel* TavilonZD4819AudioProcessor::modelOfType (int type) noexcept
 
 //==============================================================================
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TavilonZD4819AudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TavilonZD4819AudioProcessor(); }

@@ -20,8 +20,8 @@
 // atomics), and no reader relies on two elements being consistent.
 struct PresetSlot
 {
-    std::atomic<int> activeChannel { 0 };   // 0 = A, 1 = B
-    juce::String presetPath[2];             // relative to the preset folder, '/'-separated
+    std::atomic<int> activeChannel { 0 }; // 0 = A, 1 = B
+    juce::String presetPath[2];           // relative to the preset folder, '/'-separated
     std::atomic<float> values[2][numParameters] {};
 };
 
@@ -99,12 +99,12 @@ public:
     static constexpr int timerIntervalMs = 10;
     static constexpr int typeChangeDelayMs = 50;
     void timerCallback() override;
-    void onTimerTick (double nowMs);   // one tick at the given time (message thread)
+    void onTimerTick (double nowMs); // one tick at the given time (message thread)
 
     // Programs and A/B sets.
     void initDefaultPreset();
-    void switchChannel (int channel);   // A/B switch of the current program
-    void copyChannel();                 // live set onto the other set of the current program
+    void switchChannel (int channel); // A/B switch of the current program
+    void copyChannel();               // live set onto the other set of the current program
     int getLiveChannel() const noexcept;
     juce::String getLivePresetPath() const;
     void setLivePresetPath (const juce::String& path);
@@ -155,7 +155,7 @@ public:
 
     // Where each type's model keeps its parameters, in type-index order.
     static constexpr ModelParameterLayout modelLayouts[numReverbTypes] {
-        RoomReverb::parameterLayout, ConcertHallReverb::parameterLayout, PlateReverb3::parameterLayout,
+        RoomReverb::parameterLayout,   ConcertHallReverb::parameterLayout, PlateReverb3::parameterLayout,
         SpringReverb::parameterLayout, ShimmerReverb::parameterLayout,
     };
 
@@ -245,7 +245,8 @@ private:
     {
         for (const auto& row : Parameters::table)
             if (Parameters::reachesModels (row))
-                function (static_cast<int> (row.index), Parameters::modelValueOf (row, liveParams[row.index].load (std::memory_order_relaxed)));
+                function (static_cast<int> (row.index),
+                          Parameters::modelValueOf (row, liveParams[row.index].load (std::memory_order_relaxed)));
     }
 
     // (private document helpers go here)

@@ -35,15 +35,9 @@ const juce::XmlElement* skipText (const juce::XmlElement* element) noexcept
     return element;
 }
 
-const juce::XmlElement* firstChild (const juce::XmlElement& parent) noexcept
-{
-    return skipText (parent.getFirstChildElement());
-}
+const juce::XmlElement* firstChild (const juce::XmlElement& parent) noexcept { return skipText (parent.getFirstChildElement()); }
 
-const juce::XmlElement* nextSibling (const juce::XmlElement& element) noexcept
-{
-    return skipText (element.getNextElement());
-}
+const juce::XmlElement* nextSibling (const juce::XmlElement& element) noexcept { return skipText (element.getNextElement()); }
 
 bool isTag (const juce::XmlElement& element, const char* tag)
 {
@@ -116,24 +110,15 @@ std::optional<float> finiteFloat (double number) noexcept
     return static_cast<float> (number);
 }
 
-bool isChannelIndex (juce::int64 channel) noexcept
-{
-    return channel == 0 || channel == 1;
-}
+bool isChannelIndex (juce::int64 channel) noexcept { return channel == 0 || channel == 1; }
 
 //==============================================================================
 // Value elements
 
-bool isBoolean (int index) noexcept
-{
-    return Parameters::table[index].kind == ParameterKind::onOff;
-}
+bool isBoolean (int index) noexcept { return Parameters::table[index].kind == ParameterKind::onOff; }
 
 // The parameter a Value element names by its attribute 0; -1 for none.
-int parameterIndexOf (const juce::XmlElement& element)
-{
-    return Parameters::indexOfName (element.getAttributeValue (0));
-}
+int parameterIndexOf (const juce::XmlElement& element) { return Parameters::indexOfName (element.getAttributeValue (0)); }
 
 // The stored value a Value element gives parameter index; nothing when its
 // text is not a finite number. A stepped parameter's text is its position.
@@ -156,12 +141,9 @@ juce::String valueText (int index, float v)
     const auto& parameter = Parameters::table[index];
     switch (parameter.kind)
     {
-        case ParameterKind::onOff:
-            return v > 0.0f ? "true" : "false";
-        case ParameterKind::stepped:
-            return juce::String ((double) Parameters::positionOf (parameter, v) + 0.0, 0);   // + 0.0 writes -0 as 0
-        case ParameterKind::continuous:
-            break;
+        case ParameterKind::onOff: return v > 0.0f ? "true" : "false";
+        case ParameterKind::stepped: return juce::String ((double) Parameters::positionOf (parameter, v) + 0.0, 0); // + 0.0 writes -0 as 0
+        case ParameterKind::continuous: break;
     }
     return juce::String (v, 5);
 }
@@ -372,10 +354,7 @@ juce::XmlElement TavilonZD4819AudioProcessor::writeCurrentProgram()
 //==============================================================================
 // Readers
 
-void TavilonZD4819AudioProcessor::readPresetElement (juce::XmlElement* firstValue)
-{
-    applyLiveValues (*this, collectValues (firstValue));
-}
+void TavilonZD4819AudioProcessor::readPresetElement (juce::XmlElement* firstValue) { applyLiveValues (*this, collectValues (firstValue)); }
 
 void TavilonZD4819AudioProcessor::storePresetElement (juce::XmlElement* firstValue, int program, int channel)
 {
@@ -420,8 +399,7 @@ int TavilonZD4819AudioProcessor::readPreset (std::unique_ptr<juce::XmlElement> d
 
             const auto activePreset = leadingInteger (properties->getAttributeValue (3));
             int p = 0;
-            for (auto* preset = firstChild (*properties); preset != nullptr && p < numPrograms;
-                 preset = nextSibling (*preset), ++p)
+            for (auto* preset = firstChild (*properties); preset != nullptr && p < numPrograms; preset = nextSibling (*preset), ++p)
             {
                 auto& record = bank[p];
                 restored[p] = anyRestored = true;
@@ -505,7 +483,7 @@ bool TavilonZD4819AudioProcessor::readCurrentProgram (std::unique_ptr<juce::XmlE
     }
 
     bool applied = false;
-    int c = 0;   // counts on across "Properties" elements
+    int c = 0; // counts on across "Properties" elements
     for (auto* properties = firstChild (*document); properties != nullptr; properties = nextSibling (*properties))
     {
         if (! isTag (*properties, propertiesTag))
@@ -578,10 +556,7 @@ bool TavilonZD4819AudioProcessor::comparePreset (std::unique_ptr<juce::XmlElemen
 //==============================================================================
 // Host state
 
-void TavilonZD4819AudioProcessor::getStateInformation (juce::MemoryBlock& dest)
-{
-    copyXmlToBinary (writePreset (false), dest);
-}
+void TavilonZD4819AudioProcessor::getStateInformation (juce::MemoryBlock& dest) { copyXmlToBinary (writePreset (false), dest); }
 
 void TavilonZD4819AudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
 {

@@ -46,8 +46,8 @@ bool isInsidePresetRoot (const juce::File& file)
 
 juce::File resolvePresetPath (const juce::String& relativePath)
 {
-    if (relativePath.isEmpty() || relativePath.startsWithChar ('/') || relativePath.startsWithChar ('~')
-        || relativePath.containsChar ('\\') || relativePath.containsChar ('\0'))
+    if (relativePath.isEmpty() || relativePath.startsWithChar ('/') || relativePath.startsWithChar ('~') || relativePath.containsChar ('\\')
+        || relativePath.containsChar ('\0'))
         return {};
 
     const auto parts = juce::StringArray::fromTokens (relativePath, "/", "");

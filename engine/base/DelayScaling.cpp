@@ -48,13 +48,7 @@ int cappedScaleLength (int base, float ratio) noexcept
     return product < longestLength ? scaleLength (base, ratio) : static_cast<int> (longestLength);
 }
 
-int scaledPrimeTap (int base, float ratio) noexcept
-{
-    return nextPrime (cappedScaleLength (base, ratio));
-}
+int scaledPrimeTap (int base, float ratio) noexcept { return nextPrime (cappedScaleLength (base, ratio)); }
 
-int scaledPrimeLength (int base, float ratio) noexcept
-{
-    return nextPrime (std::max (1, cappedScaleLength (base, ratio)));
-}
+int scaledPrimeLength (int base, float ratio) noexcept { return nextPrime (std::max (1, cappedScaleLength (base, ratio))); }
 } // namespace DelayScaling

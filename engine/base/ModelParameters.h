@@ -7,17 +7,17 @@
 // What a model parameter does, whatever index a model keeps it under.
 enum class ModelParameter
 {
-    bypass,    // the model runs while it is above 0: an ON switch despite its name
-    stereoOn,  // wide stereo while above 0
-    reverb,    // the model's decay setting
-    tone,      // the model's tone setting
-    dryLevel,  // dry gain 2 x value
-    wetLevel,  // wet gain 2 x value
-    inert,     // stored, no effect
-    none       // no parameter: an index outside the model's table
+    bypass,   // the model runs while it is above 0: an ON switch despite its name
+    stereoOn, // wide stereo while above 0
+    reverb,   // the model's decay setting
+    tone,     // the model's tone setting
+    dryLevel, // dry gain 2 x value
+    wetLevel, // wet gain 2 x value
+    inert,    // stored, no effect
+    none      // no parameter: an index outside the model's table
 };
 
-constexpr int numModelParameters = 6;   // bypass to wetLevel
+constexpr int numModelParameters = 6; // bypass to wetLevel
 
 struct ModelParameterInfo
 {
@@ -27,9 +27,9 @@ struct ModelParameterInfo
 
 // Names and defaults, indexed by ModelParameter; none has an empty name and 0.
 constexpr ModelParameterInfo modelParameterInfo[] {
-    { "Bypass", 1.0f }, { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f }, { "DryLevel", 0.5f }, { "WetLevel", 0.5f },
-    { "", 0.0f }, // inert
-    { "", 0.0f }, // none
+    { "Bypass", 1.0f },   { "StereoOn", 0.0f }, { "Reverb", 0.5f }, { "Tone", 0.5f },
+    { "DryLevel", 0.5f }, { "WetLevel", 0.5f }, { "", 0.0f }, // inert
+    { "", 0.0f },                                             // none
 };
 
 // Where a model keeps its parameters.

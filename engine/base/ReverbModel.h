@@ -14,7 +14,7 @@
 // Own on/off crossfade of a model.
 enum ModelFadeState
 {
-    fadeOff = 0,     // input passes unchanged
+    fadeOff = 0, // input passes unchanged
     fadeIn = 1,
     fadeOn = 2,
     fadeOut = 3
@@ -329,10 +329,7 @@ protected:
 private:
     Derived& derived() noexcept { return static_cast<Derived&> (*this); }
 
-    bool isValidIndex (int index) const noexcept
-    {
-        return static_cast<unsigned> (index) < static_cast<unsigned> (parameterNum);
-    }
+    bool isValidIndex (int index) const noexcept { return static_cast<unsigned> (index) < static_cast<unsigned> (parameterNum); }
 
     // Built once, so that sending the message does not allocate its text.
     static const juce::String& arrangementText()
@@ -354,19 +351,14 @@ private:
 
         switch (fadeState)
         {
-            case fadeOff:
-                return;
+            case fadeOff: return;
 
-            case fadeOn:
-                runReverb (left, right, numSamples);
-                return;
+            case fadeOn: runReverb (left, right, numSamples); return;
 
             case fadeIn:
-            case fadeOut:
-                break;
+            case fadeOut: break;
 
-            default:
-                return;
+            default: return;
         }
 
         const float* dryLeft = scratchLeft.get();

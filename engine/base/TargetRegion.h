@@ -19,19 +19,19 @@
 // attribute push): headers with inline functions belong before it.
 
 #if defined(__x86_64__) || defined(__i386__)
- #define TAVILON_TARGET_REGIONS 1
- #include <immintrin.h>
+#define TAVILON_TARGET_REGIONS 1
+#include <immintrin.h>
 #endif
 
 #define TAVILON_PRAGMA(text) _Pragma (#text)
 
 #if defined(__clang__)
- #define TAVILON_BEGIN_AVX_REGION TAVILON_PRAGMA (clang attribute push (__attribute__ ((target ("avx"))), apply_to = function))
- #define TAVILON_BEGIN_AVX512_REGION \
-     TAVILON_PRAGMA (clang attribute push (__attribute__ ((target ("avx,avx2,avx512f"))), apply_to = function))
- #define TAVILON_END_TARGET_REGION TAVILON_PRAGMA (clang attribute pop)
+#define TAVILON_BEGIN_AVX_REGION TAVILON_PRAGMA (clang attribute push (__attribute__ ((target ("avx"))), apply_to = function))
+#define TAVILON_BEGIN_AVX512_REGION \
+    TAVILON_PRAGMA (clang attribute push (__attribute__ ((target ("avx,avx2,avx512f"))), apply_to = function))
+#define TAVILON_END_TARGET_REGION TAVILON_PRAGMA (clang attribute pop)
 #else
- #define TAVILON_BEGIN_AVX_REGION TAVILON_PRAGMA (GCC push_options) TAVILON_PRAGMA (GCC target ("avx"))
- #define TAVILON_BEGIN_AVX512_REGION TAVILON_PRAGMA (GCC push_options) TAVILON_PRAGMA (GCC target ("avx512f"))
- #define TAVILON_END_TARGET_REGION TAVILON_PRAGMA (GCC pop_options)
+#define TAVILON_BEGIN_AVX_REGION TAVILON_PRAGMA (GCC push_options) TAVILON_PRAGMA (GCC target ("avx"))
+#define TAVILON_BEGIN_AVX512_REGION TAVILON_PRAGMA (GCC push_options) TAVILON_PRAGMA (GCC target ("avx512f"))
+#define TAVILON_END_TARGET_REGION TAVILON_PRAGMA (GCC pop_options)
 #endif

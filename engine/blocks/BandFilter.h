@@ -110,7 +110,7 @@ public:
     // the same order as filter().
     template <class Lanes>
     static forcedinline typename Lanes::V step (const Coefficients<Lanes>& k, typename Lanes::V x, const double* in, typename Lanes::V y1,
-                                          const double* out) noexcept
+                                                const double* out) noexcept
     {
         using L = Lanes;
         constexpr int st = L::stride;

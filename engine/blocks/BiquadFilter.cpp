@@ -112,7 +112,4 @@ void BiquadFilter::resetBuffer()
     right = {};
 }
 
-void BiquadFilter::resetCoeffs()
-{
-    b0 = b1 = b2 = a1 = a2 = 0.0;
-}
+void BiquadFilter::resetCoeffs() { b0 = b1 = b2 = a1 = a2 = 0.0; }

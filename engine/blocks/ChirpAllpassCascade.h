@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
-    #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #if defined(__GNUC__)
-    #define TAVILON_CASCADE_INLINE_LAMBDA __attribute__ ((always_inline))
+#define TAVILON_CASCADE_INLINE_LAMBDA __attribute__ ((always_inline))
 #else
-    #define TAVILON_CASCADE_INLINE_LAMBDA
+#define TAVILON_CASCADE_INLINE_LAMBDA
 #endif
 
 // A cascade of M identical first-order allpass sections
@@ -41,13 +41,13 @@ template <int MaxSections>
 class ChirpAllpassCascade : public ChirpCascadeState<MaxSections>
 {
     using Base = ChirpCascadeState<MaxSections>;
-    using typename Base::Slots;
     using Base::coefficient;
     using Base::flushPeriodMask;
     using Base::flushTinyState;
     using Base::phaseCounter;
     using Base::sections;
     using Base::state;
+    using typename Base::Slots;
 
 public:
     inline void process (double& x) override
@@ -112,9 +112,8 @@ public:
                 const int count = static_cast<int> (std::min<uint32_t> (
                     std::min<uint32_t> (static_cast<uint32_t> (n - i), static_cast<uint32_t> (Lanes)), callsBeforeFlush + 1u));
                 const unsigned p = first.phaseCounter & 1u;
-                first.template runGroup<Lanes> (TwoCascades { first.state[0], second.state[0], x0 + i, x1 + i, first.coefficient,
-                                                              second.coefficient },
-                                                count, p);
+                first.template runGroup<Lanes> (
+                    TwoCascades { first.state[0], second.state[0], x0 + i, x1 + i, first.coefficient, second.coefficient }, count, p);
                 if (count == static_cast<int> (callsBeforeFlush + 1u))
                 {
                     flushTinyState (first.state[0]);
@@ -132,7 +131,6 @@ public:
     }
 
 private:
-
     inline double run (Slots* s, double x, unsigned p) const noexcept
     {
         const unsigned q = p ^ 1u;
@@ -302,8 +300,7 @@ private:
         V row = Channels::splat (0.0), rowBefore = row; // the stored sample's sections t and t-1
 
         // Inlined and unrolled in the ramps, so that every lane test folds away.
-        const auto anyStep = [&] (int t) TAVILON_CASCADE_INLINE_LAMBDA
-        {
+        const auto anyStep = [&] (int t) TAVILON_CASCADE_INLINE_LAMBDA {
             rowBefore = row;
             row = t < m ? io.load (t, q0) : Channels::splat (0.0);
             for (int i = L - 1; i >= 0; --i)
@@ -381,5 +378,4 @@ private:
         for (; t < m + L; ++t)
             anyStep (t);
     }
-
 };

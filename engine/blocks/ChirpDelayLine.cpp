@@ -11,15 +11,10 @@ namespace
 const float silentNoise[ChirpDelayLine::noiseTableSize] {};
 
 // Nearest integer, halves rounded up, in single precision.
-int roundHalfUp (float x) noexcept
-{
-    return static_cast<int> (std::floor (x + 0.5f));
-}
+int roundHalfUp (float x) noexcept { return static_cast<int> (std::floor (x + 0.5f)); }
 } // namespace
 
-ChirpDelayLine::ChirpDelayLine() : buffer (new double[2 * static_cast<size_t> (bufferSize)]()), noiseTable (silentNoise)
-{
-}
+ChirpDelayLine::ChirpDelayLine() : buffer (new double[2 * static_cast<size_t> (bufferSize)]()), noiseTable (silentNoise) {}
 
 void ChirpDelayLine::setL (int newL, float K)
 {

@@ -109,8 +109,8 @@ private:
         L::store (h.Bd[i], bd);
         const typename L::V o4 = late<L> (3, L::load (h.Bd[j]), etaV);
         L::store (h.X[i], x);
-        const typename L::V y = L::flushTiny (
-            L::sub (L::sub (L::mul (L::sub (x, o2), L::splat (g)), L::mul (bd, L::splat (c1))), L::mul (o4, L::splat (c2))));
+        const typename L::V y =
+            L::flushTiny (L::sub (L::sub (L::mul (L::sub (x, o2), L::splat (g)), L::mul (bd, L::splat (c1))), L::mul (o4, L::splat (c2))));
         L::store (h.Y[i], y);
         return y;
     }
@@ -122,7 +122,8 @@ private:
         using L = Lanes;
         if constexpr (L::stride == 2)
         {
-            const typename L::V s = L::flushTiny (L::sub (L::mul (L::splat (b0), x), L::mul (L::splat (a1), L::set (onePoleLeft, onePoleRight))));
+            const typename L::V s =
+                L::flushTiny (L::sub (L::mul (L::splat (b0), x), L::mul (L::splat (a1), L::set (onePoleLeft, onePoleRight))));
             onePoleLeft = L::lane0 (s);
             onePoleRight = L::lane1 (s);
             return s;

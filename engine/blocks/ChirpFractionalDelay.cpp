@@ -9,10 +9,7 @@ namespace
 constexpr double initialCoefficient = static_cast<double> (-0.6f);
 } // namespace
 
-ChirpFractionalDelay::ChirpFractionalDelay() : coefficient (initialCoefficient)
-{
-    resetBuffer();
-}
+ChirpFractionalDelay::ChirpFractionalDelay() : coefficient (initialCoefficient) { resetBuffer(); }
 
 void ChirpFractionalDelay::setFractionalDelay (float M, float K, float a, float f)
 {

@@ -18,7 +18,7 @@ TAVILON_BEGIN_AVX_REGION
 namespace AvxTier
 {
 using Slots = ChirpWavefrontWide::Slots;
- #include "ChirpWavefrontGroup.inl"
+#include "ChirpWavefrontGroup.inl"
 
 inline __m256d flushBelow (__m256d v, __m256d tiny) noexcept
 {
@@ -85,10 +85,7 @@ struct TwoChannels : Arithmetic
     // (row0, v0, row2, v2)
     static V shiftIn (V v, V row) noexcept { return _mm256_unpacklo_pd (row, v); }
     static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm256_setr_pd (1.0e-30, 0.0, 1.0e-30, 0.0)); }
-    static V loadRow (const Io& io, int k, unsigned phase) noexcept
-    {
-        return _mm256_setr_pd (io.l[k][phase], 0.0, io.r[k][phase], 0.0);
-    }
+    static V loadRow (const Io& io, int k, unsigned phase) noexcept { return _mm256_setr_pd (io.l[k][phase], 0.0, io.r[k][phase], 0.0); }
     static V input (const Io& io, int i) noexcept { return _mm256_setr_pd (io.xl[i], io.xl[i], io.xr[i], io.xr[i]); }
     template <int Pos>
     static V blend (V v, V w) noexcept
@@ -122,8 +119,7 @@ void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, doub
         runGroup<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
 }
 
-void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
-             unsigned p0) noexcept
+void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient, unsigned p0) noexcept
 {
     if (lanes == 12)
         runGroup<TwoChannels, 12> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
@@ -138,7 +134,7 @@ TAVILON_BEGIN_AVX512_REGION
 namespace Avx512Tier
 {
 using Slots = ChirpWavefrontWide::Slots;
- #include "ChirpWavefrontGroup.inl"
+#include "ChirpWavefrontGroup.inl"
 
 inline __m512d flushBelow (__m512d v, __m512d tiny) noexcept
 {
@@ -178,10 +174,7 @@ struct OneChannel : Arithmetic
         double* x;
     };
     // (row0, v0, ..., v6)
-    static V shiftIn (V v, V row) noexcept
-    {
-        return _mm512_permutex2var_pd (v, _mm512_setr_epi64 (8, 0, 1, 2, 3, 4, 5, 6), row);
-    }
+    static V shiftIn (V v, V row) noexcept { return _mm512_permutex2var_pd (v, _mm512_setr_epi64 (8, 0, 1, 2, 3, 4, 5, 6), row); }
     static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm512_setr_pd (1.0e-30, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0)); }
     static V loadRow (const Io& io, int k, unsigned phase) noexcept
     {
@@ -214,10 +207,7 @@ struct TwoChannels : Arithmetic
         double* xr;
     };
     // (row0, v0, v1, v2, row4, v4, v5, v6)
-    static V shiftIn (V v, V row) noexcept
-    {
-        return _mm512_permutex2var_pd (v, _mm512_setr_epi64 (8, 0, 1, 2, 12, 4, 5, 6), row);
-    }
+    static V shiftIn (V v, V row) noexcept { return _mm512_permutex2var_pd (v, _mm512_setr_epi64 (8, 0, 1, 2, 12, 4, 5, 6), row); }
     static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm512_setr_pd (1.0e-30, 0.0, 0.0, 0.0, 1.0e-30, 0.0, 0.0, 0.0)); }
     static V loadRow (const Io& io, int k, unsigned phase) noexcept
     {
@@ -256,8 +246,7 @@ void runOne (int lanes, bool flushFirst, Slots* s, double* x, int sections, doub
         runGroup<OneChannel, 16> (flushFirst, { s, x }, sections, coefficient, p0);
 }
 
-void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient,
-             unsigned p0) noexcept
+void runTwo (int lanes, bool flushFirst, Slots* l, Slots* r, double* xl, double* xr, int sections, double coefficient, unsigned p0) noexcept
 {
     if (lanes == 32)
         runGroup<TwoChannels, 32> (flushFirst, { l, r, xl, xr }, sections, coefficient, p0);
@@ -288,37 +277,28 @@ Tier supportedTier() noexcept
 
 namespace
 {
-// Each tier's groups on one channel and on two, largest first.
-constexpr int groupSizes[3][2][3] {
-    { { 0, 0, 0 }, { 0, 0, 0 } },
-    { { 16, 0, 0 }, { 12, 8, 0 } },
-    { { 32, 16, 0 }, { 32, 16, 8 } },
-};
+    // Each tier's groups on one channel and on two, largest first.
+    constexpr int groupSizes[3][2][3] {
+        { { 0, 0, 0 }, { 0, 0, 0 } },
+        { { 16, 0, 0 }, { 12, 8, 0 } },
+        { { 32, 16, 0 }, { 32, 16, 8 } },
+    };
 
-// Sections must exceed the group's calls.
-int largestGroup (Tier tier, int channels, int count, int sections) noexcept
-{
-    for (const int lanes : groupSizes[static_cast<int> (tier)][channels - 1])
-        if (lanes > 0 && lanes <= count && lanes < sections)
-            return lanes;
-    return 0;
-}
+    // Sections must exceed the group's calls.
+    int largestGroup (Tier tier, int channels, int count, int sections) noexcept
+    {
+        for (const int lanes : groupSizes[static_cast<int> (tier)][channels - 1])
+            if (lanes > 0 && lanes <= count && lanes < sections)
+                return lanes;
+        return 0;
+    }
 } // namespace
 
-int longestGroup (Tier tier, int channels) noexcept
-{
-    return groupSizes[static_cast<int> (tier)][channels - 1][0];
-}
+int longestGroup (Tier tier, int channels) noexcept { return groupSizes[static_cast<int> (tier)][channels - 1][0]; }
 
-int oneChannelLanes (Tier tier, int count, int sections) noexcept
-{
-    return largestGroup (tier, 1, count, sections);
-}
+int oneChannelLanes (Tier tier, int count, int sections) noexcept { return largestGroup (tier, 1, count, sections); }
 
-int twoChannelLanes (Tier tier, int count, int sections) noexcept
-{
-    return largestGroup (tier, 2, count, sections);
-}
+int twoChannelLanes (Tier tier, int count, int sections) noexcept { return largestGroup (tier, 2, count, sections); }
 
 void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept
 {

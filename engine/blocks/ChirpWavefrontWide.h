@@ -32,8 +32,7 @@ using Slots = double[2];
 // One group of lanes calls (a count the functions above returned), the
 // first on slot phase p0: the same values and state as
 // ChirpWavefront::Group.
-void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient,
-                    unsigned p0) noexcept;
+void runOneChannel (Tier tier, int lanes, bool flushFirst, Slots* s, double* x, int sections, double coefficient, unsigned p0) noexcept;
 void runTwoChannels (Tier tier, int lanes, bool flushFirst, Slots* left, Slots* right, double* xLeft, double* xRight, int sections,
                      double coefficient, unsigned p0) noexcept;
 } // namespace ChirpWavefrontWide

@@ -1,11 +1,5 @@
 #include "DelayLineS.h"
 
-void DelayLineS::setDelay (int n)
-{
-    delay.setLength (n);
-}
+void DelayLineS::setDelay (int n) { delay.setLength (n); }
 
-void DelayLineS::resetBuffer()
-{
-    delay.clear();
-}
+void DelayLineS::resetBuffer() { delay.clear(); }

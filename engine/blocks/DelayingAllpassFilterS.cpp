@@ -1,11 +1,5 @@
 #include "DelayingAllpassFilterS.h"
 
-void DelayingAllpassFilterS::setDelay (int n)
-{
-    delay.setLength (n);
-}
+void DelayingAllpassFilterS::setDelay (int n) { delay.setLength (n); }
 
-void DelayingAllpassFilterS::resetBuffer()
-{
-    delay.clear();
-}
+void DelayingAllpassFilterS::resetBuffer() { delay.clear(); }

@@ -6,7 +6,7 @@
 #include "PairGuard.h"
 
 #if TAVILON_PAIRGUARD_SSE2
- #define TAVILON_SHIFTER_SSE2 1
+#define TAVILON_SHIFTER_SSE2 1
 #endif
 
 namespace

@@ -10,7 +10,7 @@
 #include <memory>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 // Transposes a signal by the Doppler principle: two taps read a circular
@@ -167,8 +167,8 @@ public:
     {
     public:
         StereoFeedback (DopplerPitchShifter& owner, const double* inputLeft, const double* inputRight) noexcept
-            : shifter (owner), inLeft (inputLeft), inRight (inputRight), bufferLeft (owner.left.get()),
-              bufferRight (owner.right.get()), mask (owner.bufferSize - 1), w (owner.writeIndex)
+            : shifter (owner), inLeft (inputLeft), inRight (inputRight), bufferLeft (owner.left.get()), bufferRight (owner.right.get()),
+              mask (owner.bufferSize - 1), w (owner.writeIndex)
         {
 #if defined(__SSE2__) || defined(_M_X64)
             for (int i = 0; i < 4; ++i)
@@ -346,8 +346,8 @@ private:
     float delay = 0.0f;
     double feedbackScale = 1.0;
     float ratio = 1.0f;
-    double windowLength = 0.0;  // W in samples
-    double windowScale = 0.0;   // pi / W: the window is sin(offset x pi / W); 0 until calc()
+    double windowLength = 0.0; // W in samples
+    double windowScale = 0.0;  // pi / W: the window is sin(offset x pi / W); 0 until calc()
     double delaySamples = 22.0;
     std::array<double, 2> tapOffset {};
     int bufferSize = 0;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_DOUBLE_LANES_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_DOUBLE_LANES_SSE2 1
 #endif
 
 // Two independent double-precision signals side by side (lane 0 and lane 1),
@@ -33,10 +33,7 @@ struct Pair
     static double lane1 (V v) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
     // flushTinyToZero in each lane: |x| < 1e-30 becomes 0 (NaN passes).
-    static V flushTiny (V v) noexcept
-    {
-        return flushBelow (v, _mm_set1_pd (1.0e-30));
-    }
+    static V flushTiny (V v) noexcept { return flushBelow (v, _mm_set1_pd (1.0e-30)); }
 };
 #else
 struct Pair
@@ -59,10 +56,7 @@ struct Pair
     static V mul (V a, V b) noexcept { return { a.l0 * b.l0, a.l1 * b.l1 }; }
     static double lane0 (V v) noexcept { return v.l0; }
     static double lane1 (V v) noexcept { return v.l1; }
-    static V flushTiny (V v) noexcept
-    {
-        return { std::abs (v.l0) < 1.0e-30 ? 0.0 : v.l0, std::abs (v.l1) < 1.0e-30 ? 0.0 : v.l1 };
-    }
+    static V flushTiny (V v) noexcept { return { std::abs (v.l0) < 1.0e-30 ? 0.0 : v.l0, std::abs (v.l1) < 1.0e-30 ? 0.0 : v.l1 }; }
 };
 #endif
 

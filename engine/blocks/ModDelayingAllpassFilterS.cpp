@@ -8,7 +8,4 @@ void ModDelayingAllpassFilterS::setDelay (int n, int e)
     excursion = std::max (e, 0);
 }
 
-void ModDelayingAllpassFilterS::resetBuffer()
-{
-    delay.clear();
-}
+void ModDelayingAllpassFilterS::resetBuffer() { delay.clear(); }

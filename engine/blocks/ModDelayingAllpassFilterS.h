@@ -82,10 +82,7 @@ private:
 
     inline float readPosition (float m) const noexcept { return readPositionAt (delay.writeIndex, m); }
 
-    inline double allpass (double* buffer, double x, float r) const noexcept
-    {
-        return allpassAt (buffer, delay.writeIndex, x, r);
-    }
+    inline double allpass (double* buffer, double x, float r) const noexcept { return allpassAt (buffer, delay.writeIndex, x, r); }
 
     DelayBuffer delay;
     float feedback = 0.0f;

@@ -4,8 +4,7 @@
 
 void OnePole::calc()
 {
-    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * static_cast<double> (frequency)
-                               / static_cast<double> (sampleRate));
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * static_cast<double> (frequency) / static_cast<double> (sampleRate));
     b0 = 1.0 - a;
     a1 = -a;
 }

@@ -6,8 +6,8 @@
 #include "PairGuard.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_ONEPOLE_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_ONEPOLE_SSE2 1
 #endif
 
 // First-order lowpass y = (1 - a) x + a y[-1], a = exp(-2 pi f / fs), and the
@@ -65,8 +65,7 @@ public:
     // x through the high-pass of `hp`, then the lowpass of `lp`, one channel:
     // the two recursions interleaved in one pass. With `dry` given, the output
     // crossfades back towards the unfiltered input: y = lp + (x - lp) dry[k].
-    static inline void processHPThenLPRun (OnePole& hp, OnePole& lp, double* x, int n, int channel,
-                                           const double* dry = nullptr) noexcept
+    static inline void processHPThenLPRun (OnePole& hp, OnePole& lp, double* x, int n, int channel, const double* dry = nullptr) noexcept
     {
         if (dry != nullptr)
         {
@@ -113,8 +112,7 @@ public:
         runTwoChannels<true, false> (hp, hp, x0, x1, n);
     }
 
-    static inline void processHPThenLPRun2 (OnePole& hp, OnePole& lp, double* x0, double* x1, int n,
-                                            const double* dry = nullptr) noexcept
+    static inline void processHPThenLPRun2 (OnePole& hp, OnePole& lp, double* x0, double* x1, int n, const double* dry = nullptr) noexcept
     {
         runTwoChannels<true, true> (hp, lp, x0, x1, n, dry);
     }
@@ -206,8 +204,7 @@ public:
 
 private:
     template <bool highPass, bool lowPass>
-    static inline void runTwoChannels (OnePole& hp, OnePole& lp, double* x0, double* x1, int n,
-                                       const double* dry = nullptr) noexcept
+    static inline void runTwoChannels (OnePole& hp, OnePole& lp, double* x0, double* x1, int n, const double* dry = nullptr) noexcept
     {
 #if TAVILON_ONEPOLE_SSE2
         const __m128d tiny = _mm_set1_pd (1.0e-30);

@@ -46,8 +46,7 @@ struct Extra
 class ExtraRun
 {
 public:
-    explicit ExtraRun (const Extra& e) noexcept
-        : extra (e), x0 (e.x0), x1 (e.channels == 2 ? e.x1 : e.x0)
+    explicit ExtraRun (const Extra& e) noexcept : extra (e), x0 (e.x0), x1 (e.channels == 2 ? e.x1 : e.x0)
     {
         if (extra.m > 0)
         {
@@ -97,7 +96,8 @@ private:
 // towards the unfiltered input: y = lp + (x - lp) dry[k], as
 // OnePole::processHPThenLPRun does for one lane. P registers of two lanes;
 // the extra pair runs in the same loop.
-template <int P> inline void highPassThenLowPass (const Lane (&lanes)[2 * P], const double* dry, int n, const Extra& extra = {}) noexcept
+template <int P>
+inline void highPassThenLowPass (const Lane (&lanes)[2 * P], const double* dry, int n, const Extra& extra = {}) noexcept
 {
 #if TAVILON_ONEPOLELANES_SSE2
     const __m128d tiny = _mm_set1_pd (1.0e-30);

@@ -1,8 +1,8 @@
 #pragma once
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_PAIRGUARD_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_PAIRGUARD_SSE2 1
 
 // flushTinyToZero on the lanes of an SSE2 register without a branch: a lane
 // whose magnitude is below the same lane of tiny becomes +0; others (NaN

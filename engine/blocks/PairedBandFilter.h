@@ -4,8 +4,8 @@
 #include "../tables/BandFilterSets.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_PAIRED_BAND_FILTER_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_PAIRED_BAND_FILTER_SSE2 1
 #endif
 
 // Fixed-coefficient order-4 recursive filter with exactly the arithmetic of

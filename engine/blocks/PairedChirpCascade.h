@@ -13,8 +13,8 @@
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_PAIRED_CHIRP_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_PAIRED_CHIRP_SSE2 1
 #endif
 
 // The chirp allpass cascade of ChirpAllpassCascade (state and guard in
@@ -33,13 +33,13 @@ template <int MaxSections>
 class PairedChirpCascade : public ChirpCascadeState<MaxSections>
 {
     using Base = ChirpCascadeState<MaxSections>;
-    using typename Base::Slots;
     using Base::coefficient;
     using Base::flushPeriodMask;
     using Base::flushTinyState;
     using Base::phaseCounter;
     using Base::sections;
     using Base::state;
+    using typename Base::Slots;
 
 public:
     // One call at a time: the same as a block of one.
@@ -170,8 +170,8 @@ private:
         if (lanes > 0)
         {
             if constexpr (Pair)
-                ChirpWavefrontWide::runTwoChannels (tier, lanes, FlushFirst, state[0], state[1], left + i, right + i, sections,
-                                                    coefficient, p);
+                ChirpWavefrontWide::runTwoChannels (tier, lanes, FlushFirst, state[0], state[1], left + i, right + i, sections, coefficient,
+                                                    p);
             else
                 ChirpWavefrontWide::runOneChannel (tier, lanes, FlushFirst, own, left + i, sections, coefficient, p);
             if (count > lanes)
@@ -243,10 +243,7 @@ private:
         static V sub (V u, V v) noexcept { return _mm_sub_pd (u, v); }
         static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
         static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
-        static V flush (V v) noexcept
-        {
-            return flushBelow (v, _mm_set1_pd (1.0e-30));
-        }
+        static V flush (V v) noexcept { return flushBelow (v, _mm_set1_pd (1.0e-30)); }
         V load (int k, unsigned slot) const noexcept { return _mm_set_pd (r[k][slot], l[k][slot]); }
         void store (int k, unsigned slot, V v) const noexcept
         {
@@ -267,14 +264,14 @@ private:
     {
         switch (count)
         {
-        case 1: runLanes<FlushFirst, 1> (io, p); break;
-        case 2: runLanes<FlushFirst, 2> (io, p); break;
-        case 3: runLanes<FlushFirst, 3> (io, p); break;
-        case 4: runLanes<FlushFirst, 4> (io, p); break;
-        case 5: runLanes<FlushFirst, 5> (io, p); break;
-        case 6: runLanes<FlushFirst, 6> (io, p); break;
-        case 7: runLanes<FlushFirst, 7> (io, p); break;
-        default: runLanes<FlushFirst, 8> (io, p); break;
+            case 1: runLanes<FlushFirst, 1> (io, p); break;
+            case 2: runLanes<FlushFirst, 2> (io, p); break;
+            case 3: runLanes<FlushFirst, 3> (io, p); break;
+            case 4: runLanes<FlushFirst, 4> (io, p); break;
+            case 5: runLanes<FlushFirst, 5> (io, p); break;
+            case 6: runLanes<FlushFirst, 6> (io, p); break;
+            case 7: runLanes<FlushFirst, 7> (io, p); break;
+            default: runLanes<FlushFirst, 8> (io, p); break;
         }
     }
 
@@ -480,10 +477,7 @@ private:
         static V mul (V u, V v) noexcept { return _mm_mul_pd (u, v); }
         static V add (V u, V v) noexcept { return _mm_add_pd (u, v); }
         static V shiftIn (V v, V row) noexcept { return _mm_unpacklo_pd (row, v); }
-        static V flushFirstLane (V v) noexcept
-        {
-            return flushBelow (v, _mm_set_sd (1.0e-30));
-        }
+        static V flushFirstLane (V v) noexcept { return flushBelow (v, _mm_set_sd (1.0e-30)); }
         static V loadRow (const Io& io, int k, unsigned phase) noexcept { return _mm_load_sd (&io.s[k][phase]); }
         static V input (const Io& io, int i) noexcept { return _mm_set1_pd (io.x[i]); }
         template <int Pos>
@@ -509,5 +503,4 @@ private:
             ChirpWavefront::Group<Sse2OneChannel, L, FlushFirst>::run ({ s, x }, sections, coefficient, p0);
     }
 #endif
-
 };

@@ -88,7 +88,8 @@ namespace detail
 
     // Calls span (slotPointer, offset, count) for the slots w .. w + n - 1 of a
     // circular buffer of `length` slots, split at most once where it wraps.
-    template <class Span> inline void forSlots (double* buffer, int length, int w, int n, Span&& span)
+    template <class Span>
+    inline void forSlots (double* buffer, int length, int w, int n, Span&& span)
     {
         const int first = std::min (n, length - w);
         span (buffer + w, 0, first);
@@ -327,9 +328,9 @@ inline void line (DelayLineS& block, double* x, int n, int c) noexcept
 inline void store (DelayLineS& block, const double* x, int n, int c) noexcept
 {
     DelayBuffer& d = block.memory();
-    detail::forSlots (d.channel (c), d.length, d.writeIndex, n,
-                      [&] (double* slot, int offset, int count)
-                      { std::memcpy (slot, x + offset, static_cast<size_t> (count) * sizeof (double)); });
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count) {
+        std::memcpy (slot, x + offset, static_cast<size_t> (count) * sizeof (double));
+    });
 }
 
 // What the line will return for the next n samples, channel c, n <= length,
@@ -337,9 +338,9 @@ inline void store (DelayLineS& block, const double* x, int n, int c) noexcept
 inline void output (DelayLineS& block, double* out, int n, int c) noexcept
 {
     DelayBuffer& d = block.memory();
-    detail::forSlots (d.channel (c), d.length, d.writeIndex, n,
-                      [&] (double* slot, int offset, int count)
-                      { std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double)); });
+    detail::forSlots (d.channel (c), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count) {
+        std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double));
+    });
 }
 
 // Tap k (0..length; 0 reads as length) for each of the next n samples, as
@@ -359,9 +360,9 @@ inline void tap (DelayLineS& block, const double* in, int k, double* out, int n,
         int w = d.writeIndex - k + 1;
         if (w < 0)
             w += d.length;
-        detail::forSlots (d.channel (c), d.length, w, fromMemory,
-                          [&] (double* slot, int offset, int count)
-                          { std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double)); });
+        detail::forSlots (d.channel (c), d.length, w, fromMemory, [&] (double* slot, int offset, int count) {
+            std::memcpy (out + offset, slot, static_cast<size_t> (count) * sizeof (double));
+        });
     }
     if (fromMemory < n)
         std::memcpy (out + std::max (fromMemory, 0), in + std::max (fromMemory, 0) - k + 1,
@@ -369,5 +370,9 @@ inline void tap (DelayLineS& block, const double* in, int k, double* out, int n,
 }
 
 // Advances the shared write position of a block by n samples.
-template <class Block> inline void advance (Block& block, int n) noexcept { block.memory().advance (n); }
+template <class Block>
+inline void advance (Block& block, int n) noexcept
+{
+    block.memory().advance (n);
+}
 } // namespace SubBlock

@@ -32,7 +32,4 @@ struct Sse2TankKernels
 
 // Whether this machine runs the AVX set: the chirp cascade's check of the CPU
 // and the OS, whose AVX and AVX-512 tiers both mean AVX.
-inline bool avxTankKernelsAvailable() noexcept
-{
-    return ChirpWavefrontWide::supportedTier() != ChirpWavefrontWide::Tier::sse2;
-}
+inline bool avxTankKernelsAvailable() noexcept { return ChirpWavefrontWide::supportedTier() != ChirpWavefrontWide::Tier::sse2; }

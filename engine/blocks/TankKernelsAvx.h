@@ -9,10 +9,7 @@
 namespace
 {
 // (lo, hi) as the low and high halves of one register.
-inline __m256d halves (__m128d lo, __m128d hi) noexcept
-{
-    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (lo), hi, 1);
-}
+inline __m256d halves (__m128d lo, __m128d hi) noexcept { return _mm256_insertf128_pd (_mm256_castpd128_pd256 (lo), hi, 1); }
 
 // flushBelow on four lanes: a lane below tiny in magnitude becomes +0.
 inline __m256d flushBelowAvx (__m256d v, __m256d tiny) noexcept

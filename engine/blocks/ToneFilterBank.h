@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVILON_TONEBANK_SSE2 1
+#include <emmintrin.h>
+#define TAVILON_TONEBANK_SSE2 1
 #endif
 
 // The filters of N tank stages: per stage a lowpass, then a high-pass, and the
@@ -168,10 +168,9 @@ private:
     struct Lanes
     {
         Lanes (const ToneFilterBank& bank, size_t stage0, size_t channel0, size_t stage1, size_t channel1)
-            : i0 (stage0), c0 (channel0), i1 (stage1), c1 (channel1),
-              lb0 (_mm_setr_pd (bank.b0[0][i0], bank.b0[0][i1])), la1 (_mm_setr_pd (bank.a1[0][i0], bank.a1[0][i1])),
-              hb0 (_mm_setr_pd (bank.b0[1][i0], bank.b0[1][i1])), ha1 (_mm_setr_pd (bank.a1[1][i0], bank.a1[1][i1])),
-              sl (_mm_setr_pd (bank.state[0][i0][c0], bank.state[0][i1][c1])),
+            : i0 (stage0), c0 (channel0), i1 (stage1), c1 (channel1), lb0 (_mm_setr_pd (bank.b0[0][i0], bank.b0[0][i1])),
+              la1 (_mm_setr_pd (bank.a1[0][i0], bank.a1[0][i1])), hb0 (_mm_setr_pd (bank.b0[1][i0], bank.b0[1][i1])),
+              ha1 (_mm_setr_pd (bank.a1[1][i0], bank.a1[1][i1])), sl (_mm_setr_pd (bank.state[0][i0][c0], bank.state[0][i1][c1])),
               sh (_mm_setr_pd (bank.state[1][i0][c0], bank.state[1][i1][c1]))
         {
         }

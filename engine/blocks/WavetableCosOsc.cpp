@@ -2,6 +2,4 @@
 
 #include <cmath>
 
-WavetableCosOsc::WavetableCosOsc() : WavetableOsc ([] (float angle) { return std::cos (angle); })
-{
-}
+WavetableCosOsc::WavetableCosOsc() : WavetableOsc ([] (float angle) { return std::cos (angle); }) {}

@@ -5,8 +5,8 @@
 #include <memory>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #include <xmmintrin.h>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 // Unipolar oscillator reading one cycle from a 1024-entry table with linear
@@ -67,7 +67,8 @@ public:
 #if defined(__GNUC__)
     __attribute__ ((always_inline))
 #endif
-    static inline void getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n, Each&& each) noexcept
+    static inline void
+        getOscSignals (WavetableOsc* const (&osc)[4], float* const (&out)[4], int n, Each&& each) noexcept
     {
         bool steady = true;
         for (auto* o : osc)
@@ -80,8 +81,8 @@ public:
             const float* const tables[4] { osc[0]->pairs.get(), osc[1]->pairs.get(), osc[2]->pairs.get(), osc[3]->pairs.get() };
             const __m128 length = _mm_set1_ps (tableLength);
             const __m128 zero = _mm_setzero_ps();
-            const __m128 step = _mm_setr_ps (osc[0]->currentIncrement, osc[1]->currentIncrement, osc[2]->currentIncrement,
-                                             osc[3]->currentIncrement);
+            const __m128 step =
+                _mm_setr_ps (osc[0]->currentIncrement, osc[1]->currentIncrement, osc[2]->currentIncrement, osc[3]->currentIncrement);
             __m128 p = _mm_setr_ps (osc[0]->tablePosition, osc[1]->tablePosition, osc[2]->tablePosition, osc[3]->tablePosition);
             alignas (16) int index[4];
             alignas (16) float position[4];

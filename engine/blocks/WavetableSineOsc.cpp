@@ -2,6 +2,4 @@
 
 #include <cmath>
 
-WavetableSineOsc::WavetableSineOsc() : WavetableOsc ([] (float angle) { return std::sin (angle); })
-{
-}
+WavetableSineOsc::WavetableSineOsc() : WavetableOsc ([] (float angle) { return std::sin (angle); }) {}

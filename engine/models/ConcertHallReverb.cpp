@@ -33,7 +33,7 @@ constexpr int minimumSubBlock = 16;
 
 // Base offsets at 34125 Hz of the eight taps: 0..3 for the left sum, 4..7
 // for the right one.
-constexpr int tapBases[ConcertHallReverb::numTaps]{468, 625, 312, 8, 40, 0, 192, 1572};
+constexpr int tapBases[ConcertHallReverb::numTaps] { 468, 625, 312, 8, 40, 0, 192, 1572 };
 
 // A rate that is not positive, or beyond any host's, is held inside
 // (0, 10 MHz] for the lengths, so that every scaled length stays a defined,
@@ -42,7 +42,7 @@ constexpr float highestLengthRate = 1.0e7f;
 
 float lengthRatio (float fs) noexcept
 {
-    if (!(fs > 0.0f))
+    if (! (fs > 0.0f))
         return 0.0f;
     return std::min (fs, highestLengthRate) / ConcertHallReverb::referenceRate;
 }
@@ -74,7 +74,8 @@ inline void formulaRun (const double* a, const double* b, const double* c, const
         wet[k] = wetScale * (tapGainNear * a[k] + tapGainFar * b[k] - tapGainNear * c[k] - tapGainEnd * d[k]);
 }
 
-template <int C, class Block> inline void allpassRun (Block& block, double (&x)[2][subBlockLength], int n) noexcept
+template <int C, class Block>
+inline void allpassRun (Block& block, double (&x)[2][subBlockLength], int n) noexcept
 {
     for (int c = 0; c < C; ++c)
         SubBlock::allpass (block, x[c], n, c);
@@ -91,7 +92,7 @@ inline void modulatedRun (ModDelayingAllpassFilterS& block, double (&x)[2][subBl
     if constexpr (C == 1)
         SubBlock::fedModulatedAllpass<true> (block, x[0], u[0], decay, x[0], position, n, 0);
     else
-        SubBlock::fedModulatedAllpass2<true> (block, {x[0], x[1]}, {u[0], u[1]}, decay, {x[0], x[1]}, position, n);
+        SubBlock::fedModulatedAllpass2<true> (block, { x[0], x[1] }, { u[0], u[1] }, decay, { x[0], x[1] }, position, n);
     SubBlock::advance (block, n);
 }
 
@@ -115,7 +116,8 @@ struct HalfLane
 // filters' states stay in registers from construction to finish(); step (k)
 // runs sample k of every lane, so another loop can drive it and hide the
 // filters' latency behind its own work.
-template <int P> class HalfInputs
+template <int P>
+class HalfInputs
 {
 public:
     explicit HalfInputs (const HalfLane (&laneList)[2 * P]) noexcept : lanes (laneList)
@@ -216,36 +218,36 @@ void ConcertHallReverb::setSampleRate (float fs)
     setSharedSampleRate (fs);
 
     for (DspBase* block :
-         std::initializer_list<DspBase*>{&highPassA,       &highPassB,     &toneLowpassA,   &toneLowpassB,  &dampingLowpassA,
-                                         &dampingLowpassB, &allpass239,    &allpass392,     &allpass1944,   &allpass816,
-                                         &allpass1333,     &allpass205,    &allpass329,     &allpass2032,   &allpass688,
-                                         &allpass1457,     &modAllpass612, &modAllpass1264, &modAllpass368, &modAllpass1340,
-                                         &line1055,        &line344,       &line1572A,      &line625,       &line500,
-                                         &line1572B,       &lfo1,          &lfo2,           &lfo3,          &lfo4})
+         std::initializer_list<DspBase*> { &highPassA,       &highPassB,     &toneLowpassA,   &toneLowpassB,  &dampingLowpassA,
+                                           &dampingLowpassB, &allpass239,    &allpass392,     &allpass1944,   &allpass816,
+                                           &allpass1333,     &allpass205,    &allpass329,     &allpass2032,   &allpass688,
+                                           &allpass1457,     &modAllpass612, &modAllpass1264, &modAllpass368, &modAllpass1340,
+                                           &line1055,        &line344,       &line1572A,      &line625,       &line500,
+                                           &line1572B,       &lfo1,          &lfo2,           &lfo3,          &lfo4 })
         block->setSampleRate (fs);
 
     const float r = lengthRatio (fs);
 
-    const std::pair<DelayingAllpassFilterS*, int> allpasses[]{
-        {&allpass239, 239}, {&allpass392, 392}, {&allpass1944, 1944}, {&allpass816, 816}, {&allpass1333, 1333},
-        {&allpass205, 205}, {&allpass329, 329}, {&allpass2032, 2032}, {&allpass688, 688}, {&allpass1457, 1457},
+    const std::pair<DelayingAllpassFilterS*, int> allpasses[] {
+        { &allpass239, 239 }, { &allpass392, 392 }, { &allpass1944, 1944 }, { &allpass816, 816 }, { &allpass1333, 1333 },
+        { &allpass205, 205 }, { &allpass329, 329 }, { &allpass2032, 2032 }, { &allpass688, 688 }, { &allpass1457, 1457 },
     };
     for (const auto& [block, base] : allpasses)
         block->setDelay (scaledLength (base, r));
 
-    const std::pair<DelayLineS*, int> lines[]{
-        {&line1055, 1055}, {&line344, 344}, {&line1572A, 1572}, {&line625, 625}, {&line500, 500}, {&line1572B, 1572},
+    const std::pair<DelayLineS*, int> lines[] {
+        { &line1055, 1055 }, { &line344, 344 }, { &line1572A, 1572 }, { &line625, 625 }, { &line500, 500 }, { &line1572B, 1572 },
     };
     for (const auto& [block, base] : lines)
         block->setDelay (scaledLength (base, r));
 
     // Excursions scale like the lengths but are not rounded to a prime.
     const int excursion = DelayScaling::scaleLength (excursionBase, r);
-    const std::pair<ModDelayingAllpassFilterS*, int> modulated[]{
-        {&modAllpass612, 612},
-        {&modAllpass1264, 1264},
-        {&modAllpass368, 368},
-        {&modAllpass1340, 1340},
+    const std::pair<ModDelayingAllpassFilterS*, int> modulated[] {
+        { &modAllpass612, 612 },
+        { &modAllpass1264, 1264 },
+        { &modAllpass368, 368 },
+        { &modAllpass1340, 1340 },
     };
     for (const auto& [block, base] : modulated)
         block->setDelay (scaledLength (base, r), excursion);
@@ -268,19 +270,19 @@ void ConcertHallReverb::setSampleRate (float fs)
 
 void ConcertHallReverb::resetBuffer()
 {
-    for (ModuleBase* block : std::initializer_list<ModuleBase*>{
+    for (ModuleBase* block : std::initializer_list<ModuleBase*> {
              &highPassA,   &highPassB,  &toneLowpassA, &toneLowpassB, &dampingLowpassA, &dampingLowpassB, &allpass239, &allpass392,
              &allpass1944, &allpass816, &allpass1333,  &allpass205,   &allpass329,      &allpass2032,     &allpass688, &allpass1457,
-             &line1055,    &line344,    &line1572A,    &line625,      &line500,         &line1572B})
+             &line1055,    &line344,    &line1572A,    &line625,      &line500,         &line1572B })
         block->resetBuffer();
 
-    for (auto* block : {&modAllpass612, &modAllpass1264, &modAllpass368, &modAllpass1340})
+    for (auto* block : { &modAllpass612, &modAllpass1264, &modAllpass368, &modAllpass1340 })
         block->resetBuffer();
 
     dryVolume.resetBuffer();
     wetVolume.resetBuffer();
 
-    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*>{&lfo1, &lfo2, &lfo3, &lfo4})
+    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*> { &lfo1, &lfo2, &lfo3, &lfo4 })
         lfo->resetBuffer();
 
     smoothedDecay = 0.0f;
@@ -291,24 +293,24 @@ void ConcertHallReverb::resetBuffer()
 
 void ConcertHallReverb::resetCoeffs()
 {
-    for (auto* filter : {&highPassA, &highPassB, &toneLowpassA, &toneLowpassB, &dampingLowpassA, &dampingLowpassB})
+    for (auto* filter : { &highPassA, &highPassB, &toneLowpassA, &toneLowpassB, &dampingLowpassA, &dampingLowpassB })
         filter->resetCoeffs();
 
     resetLevelCoeffs();
 
     // The LFOs return to frequency 0 until forceCalcParams sets them again.
-    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*>{&lfo1, &lfo2, &lfo3, &lfo4})
+    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*> { &lfo1, &lfo2, &lfo3, &lfo4 })
         lfo->resetCoeffs();
 }
 
 void ConcertHallReverb::calc()
 {
-    for (auto* filter : {&highPassA, &highPassB, &dampingLowpassA, &dampingLowpassB})
+    for (auto* filter : { &highPassA, &highPassB, &dampingLowpassA, &dampingLowpassB })
         filter->calc();
 
     calcLevels();
 
-    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*>{&lfo1, &lfo2, &lfo3, &lfo4})
+    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*> { &lfo1, &lfo2, &lfo3, &lfo4 })
         lfo->calc();
 
     calcTone();
@@ -323,11 +325,11 @@ void ConcertHallReverb::forceCalcParams()
     resetBuffer();
     forceFadeFromModelOn();
 
-    for (auto* block : {&allpass239, &allpass392, &allpass1944, &allpass816, &allpass1333, &allpass205, &allpass329, &allpass2032,
-                        &allpass688, &allpass1457})
+    for (auto* block : { &allpass239, &allpass392, &allpass1944, &allpass816, &allpass1333, &allpass205, &allpass329, &allpass2032,
+                         &allpass688, &allpass1457 })
         block->setFeedback (allpassFeedback);
 
-    for (auto* block : {&modAllpass612, &modAllpass1264, &modAllpass368, &modAllpass1340})
+    for (auto* block : { &modAllpass612, &modAllpass1264, &modAllpass368, &modAllpass1340 })
         block->setFeedback (allpassFeedback);
 
     dampingLowpassA.setFrequency (dampingFrequency);
@@ -335,7 +337,7 @@ void ConcertHallReverb::forceCalcParams()
     highPassA.setFrequency (highPassFrequency);
     highPassB.setFrequency (highPassFrequency);
 
-    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*>{&lfo1, &lfo2, &lfo3, &lfo4})
+    for (OscBaseClass* lfo : std::initializer_list<OscBaseClass*> { &lfo1, &lfo2, &lfo3, &lfo4 })
         lfo->setFrequency (lfoFrequency);
 
     announceArrangement();
@@ -375,7 +377,8 @@ ConcertHallReverb::SampleControls ConcertHallReverb::nextControls() noexcept
     return s;
 }
 
-template <size_t C> void ConcertHallReverb::runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept
+template <size_t C>
+void ConcertHallReverb::runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept
 {
     const double k = s.decay;
     double u[C], x[C], damped[C];
@@ -449,7 +452,8 @@ template <size_t C> void ConcertHallReverb::runLoop (const double (&inA)[C], con
         loopValue[c] = k * x[c];
 }
 
-template <size_t C> void ConcertHallReverb::leftFormula (double (&wet)[C]) noexcept
+template <size_t C>
+void ConcertHallReverb::leftFormula (double (&wet)[C]) noexcept
 {
     double a[C], b[C], c[C], d[C];
     readTap<C> (line500, taps[0], a);
@@ -474,7 +478,7 @@ double ConcertHallReverb::rightFormula() noexcept
 
 void ConcertHallReverb::processReverb (float* buffer, int numSamples)
 {
-    if (!delaysSized)
+    if (! delaysSized)
         return;
 
     if (subBlockLength > 0)
@@ -494,7 +498,7 @@ void ConcertHallReverb::processReverb (float* buffer, int numSamples)
     for (int i = 0; i < numSamples; ++i)
     {
         const SampleControls s = nextControls();
-        const double in[1]{static_cast<double> (buffer[i])};
+        const double in[1] { static_cast<double> (buffer[i]) };
         runLoop<1> (in, in, s);
 
         double wet[1];
@@ -505,7 +509,7 @@ void ConcertHallReverb::processReverb (float* buffer, int numSamples)
 
 void ConcertHallReverb::processReverb (float* left, float* right, int numSamples)
 {
-    if (!delaysSized)
+    if (! delaysSized)
         return;
 
     if (subBlockLength > 0)
@@ -530,7 +534,7 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
             }
             else
             {
-                const float* const io[2]{l, r};
+                const float* const io[2] { l, r };
                 loopSubBlock<2> (io, io, n, false);
                 leftFormulaRun (0, n);
                 leftFormulaRun (1, n);
@@ -551,8 +555,8 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
         for (int i = 0; i < numSamples; ++i)
         {
             const SampleControls s = nextControls();
-            const double inA[1]{static_cast<double> (left[i])};
-            const double inB[1]{static_cast<double> (right[i])};
+            const double inA[1] { static_cast<double> (left[i]) };
+            const double inB[1] { static_cast<double> (right[i]) };
             runLoop<1> (inA, inB, s);
 
             double wetLeft[1];
@@ -570,7 +574,7 @@ void ConcertHallReverb::processReverb (float* left, float* right, int numSamples
         for (int i = 0; i < numSamples; ++i)
         {
             const SampleControls s = nextControls();
-            const double in[2]{static_cast<double> (left[i]), static_cast<double> (right[i])};
+            const double in[2] { static_cast<double> (left[i]), static_cast<double> (right[i]) };
             runLoop<2> (in, in, s);
 
             double wet[2];
@@ -599,7 +603,8 @@ void ConcertHallReverb::leftFormulaRun (int c, int n) noexcept
     formulaRun (t[0][c], t[1][c], t[2][c], t[3][c], scratch.wet[c], n);
 }
 
-template <int C> void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept
+template <int C>
+void ConcertHallReverb::loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept
 {
     if (n <= 0)
         return;
@@ -650,26 +655,25 @@ template <int C> void ConcertHallReverb::loopSubBlock (const float* const* inA, 
         }
     }
 
-    const auto lane = [&] (int half, int c)
-    {
-        return half == 0 ? HalfLane{&highPassA, &dampingLowpassA, &toneLowpassA, uA[c], sc.feed[0][c], xA[c], c}
-                         : HalfLane{&highPassB, &dampingLowpassB, &toneLowpassB, uB[c], sc.feed[1][c], xB[c], c};
+    const auto lane = [&] (int half, int c) {
+        return half == 0 ? HalfLane { &highPassA, &dampingLowpassA, &toneLowpassA, uA[c], sc.feed[0][c], xA[c], c }
+                         : HalfLane { &highPassB, &dampingLowpassB, &toneLowpassB, uB[c], sc.feed[1][c], xB[c], c };
     };
     // With one loop copy the oscillators drive the filters' loop: their work
     // hides the filters' latency. With two, the filters' own loop has enough
     // independent work.
     if constexpr (C == 1)
     {
-        const HalfLane lanes[]{lane (0, 0), lane (1, 0)};
+        const HalfLane lanes[] { lane (0, 0), lane (1, 0) };
         HalfInputs<1> inputs (lanes);
-        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n,
+        WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n,
                                      [&] (int k) { inputs.step (k); });
         inputs.finish();
     }
     else
     {
-        WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3]}, n);
-        const HalfLane lanes[]{lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1)};
+        WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { sc.lfo[0], sc.lfo[1], sc.lfo[2], sc.lfo[3] }, n);
+        const HalfLane lanes[] { lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1) };
         HalfInputs<2> inputs (lanes);
         for (int k = 0; k < n; ++k)
             inputs.step (k);

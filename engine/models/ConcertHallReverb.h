@@ -63,10 +63,12 @@ private:
     // Sends one sample per channel once round the loop: C = 1 runs the loop on
     // the blocks' left state (mono and wide mode), C = 2 runs the two copies
     // of narrow mode side by side on the blocks' two-channel state.
-    template <size_t C> void runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept;
+    template <size_t C>
+    void runLoop (const double (&inA)[C], const double (&inB)[C], const SampleControls& s) noexcept;
 
     // Wet sums over the taps, read after the lines have taken this sample.
-    template <size_t C> void leftFormula (double (&wet)[C]) noexcept;
+    template <size_t C>
+    void leftFormula (double (&wet)[C]) noexcept;
     double rightFormula() noexcept;
 
     // Stage-by-stage processing of a sub-block of n <= subBlockLength samples,
@@ -77,7 +79,8 @@ private:
     // into scratch.wet[c].
     void leftFormulaRun (int c, int n) noexcept;
 
-    template <int C> void loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept;
+    template <int C>
+    void loopSubBlock (const float* const* inA, const float* const* inB, int n, bool rightTaps) noexcept;
 
     OnePoleV2 highPassA, highPassB;
     OnePoleV2 toneLowpassA, toneLowpassB;
@@ -110,8 +113,8 @@ private:
 
     float smoothedDecay = 0.0f;
     float tone = 0.5f;
-    double loopValue[2]{}; // end of half B on the previous sample, per loop copy
-    int taps[numTaps]{};
+    double loopValue[2] {}; // end of half B on the previous sample, per loop copy
+    int taps[numTaps] {};
     bool delaysSized = false; // the lines have memory only after setSampleRate
 
     // Longest sub-block the current lengths allow (every delay of the loop at

@@ -224,8 +224,7 @@ void PlateReverb3::forceCalcParams()
     // current stretch, which setSampleRate has set.
     dispersion.setM (dispersionSections);
     dispersion.setA (dispersionCoefficient);
-    highBandDelay.setFractionalDelay (dispersionSections, static_cast<float> (chirpStretch), dispersionCoefficient,
-                                      alignmentFrequencyHz);
+    highBandDelay.setFractionalDelay (dispersionSections, static_cast<float> (chirpStretch), dispersionCoefficient, alignmentFrequencyHz);
 
     calc();
 }
@@ -252,8 +251,7 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
     // same loop: their work overlaps the filters' (neither touches the
     // other's state).
     int count = 0;
-    const auto gather = [&] (int i, const double (&low)[C])
-    {
+    const auto gather = [&] (int i, const double (&low)[C]) {
         chirpCounter &= mask;
         if (chirpCounter == 0)
         {
@@ -267,8 +265,7 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
         }
         ++chirpCounter;
     };
-    const auto withLfos = [&] (auto&& each)
-    {
+    const auto withLfos = [&] (auto&& each) {
         WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { chunkLfo[0], chunkLfo[1], chunkLfo[2], chunkLfo[3] }, numSamples,
                                      each);
     };
@@ -278,14 +275,12 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
     {
         // The lowpass and the highpass side by side on the same input.
         PairedBandFilter::Pair split (bandLowpass1, 0, bandHighPass1, 0);
-        withLfos (
-            [&] (int i)
-            {
-                const __m128d y = split.step (_mm_set1_pd (chunkInput[0][i]));
-                const double low[1] { _mm_cvtsd_f64 (y) };
-                _mm_storeh_pd (&highBand[0][i], y);
-                gather (i, low);
-            });
+        withLfos ([&] (int i) {
+            const __m128d y = split.step (_mm_set1_pd (chunkInput[0][i]));
+            const double low[1] { _mm_cvtsd_f64 (y) };
+            _mm_storeh_pd (&highBand[0][i], y);
+            gather (i, low);
+        });
         split.save();
     }
     else
@@ -313,17 +308,15 @@ void PlateReverb3::runBands (int numSamples, uint32_t mask) noexcept
 #else
     PairedBandFilter::Run low1[2] { { bandLowpass1, 0 }, { bandLowpass1, 1 } };
     PairedBandFilter::Run high1[2] { { bandHighPass1, 0 }, { bandHighPass1, 1 } };
-    withLfos (
-        [&] (int i)
+    withLfos ([&] (int i) {
+        double low[C];
+        for (size_t c = 0; c < C; ++c)
         {
-            double low[C];
-            for (size_t c = 0; c < C; ++c)
-            {
-                low[c] = low1[c].step (chunkInput[c][i]);
-                highBand[c][i] = high1[c].step (chunkInput[c][i]);
-            }
-            gather (i, low);
-        });
+            low[c] = low1[c].step (chunkInput[c][i]);
+            highBand[c][i] = high1[c].step (chunkInput[c][i]);
+        }
+        gather (i, low);
+    });
     for (size_t c = 0; c < C; ++c)
     {
         low1[c].save();
@@ -344,8 +337,7 @@ void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
     // zero, through the second lowpass; band above: the first highpass's
     // output through the second highpass and the delay that lines it up with
     // the cascade. Their sum, high-passed, is the diffusers' input.
-    const auto lowAt = [&] (size_t c, int i)
-    {
+    const auto lowAt = [&] (size_t c, int i) {
         const int j = chirpIndex[i];
         return j >= 0 ? chirpValues[c][j] * stretch : 0.0;
     };
@@ -355,8 +347,7 @@ void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
     double hs[C];
     for (size_t c = 0; c < C; ++c)
         hs[c] = inputHighPass.state (static_cast<int> (c));
-    const auto finish = [&] (int i, double (&in)[C], double (&high)[C])
-    {
+    const auto finish = [&] (int i, double (&in)[C], double (&high)[C]) {
         pass<C> (highBandDelay, high);
         for (size_t c = 0; c < C; ++c)
         {
@@ -365,8 +356,7 @@ void PlateReverb3::runTankInput (int numSamples, double stretch) noexcept
             chunkInput[c][i] = x - hs[c];
         }
     };
-    const auto saveHighPass = [&]
-    {
+    const auto saveHighPass = [&] {
         for (size_t c = 0; c < C; ++c)
             inputHighPass.state (static_cast<int> (c)) = hs[c];
     };

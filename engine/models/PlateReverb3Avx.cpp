@@ -25,7 +25,7 @@
 
 TAVILON_BEGIN_AVX_REGION
 
- #include "../blocks/TankKernelsAvx.h"
+#include "../blocks/TankKernelsAvx.h"
 
 namespace
 {
@@ -102,8 +102,7 @@ void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stret
     // output gathered for the cascade on one sample in mask + 1.
     int count = 0;
     uint32_t counter = chirpCounter;
-    const auto first = [&] (int i)
-    {
+    const auto first = [&] (int i) {
         const __m128d in = _mm_loadh_pd (_mm_load_sd (&chunkInput[0][i]), &chunkInput[1][i]);
         const __m256d y = band1.step (halves (in, in));
         const __m128d low = _mm256_castpd256_pd128 (y);
@@ -133,11 +132,10 @@ void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stret
     const __m128d hb0 = _mm_set1_pd (inputHighPass.getB0()), ha1 = _mm_set1_pd (inputHighPass.getA1());
     __m128d hs = _mm_setr_pd (inputHighPass.state (0), inputHighPass.state (1));
     const __m128d tiny = _mm_set1_pd (1.0e-30);
-    const auto second = [&] (int i)
-    {
+    const auto second = [&] (int i) {
         const int j = chirpIndex[i];
-        const __m128d low = j >= 0 ? _mm_mul_pd (_mm_loadh_pd (_mm_load_sd (&chirpValues[0][j]), &chirpValues[1][j]), scale)
-                                   : _mm_setzero_pd();
+        const __m128d low =
+            j >= 0 ? _mm_mul_pd (_mm_loadh_pd (_mm_load_sd (&chirpValues[0][j]), &chirpValues[1][j]), scale) : _mm_setzero_pd();
         const __m128d highIn = _mm_loadh_pd (_mm_load_sd (&highBand[0][i]), &highBand[1][i]);
         const __m256d y = band2.step (halves (low, highIn));
         const __m128d high = highBandDelay.processLanes<Pair> (_mm256_extractf128_pd (y, 1));
@@ -157,10 +155,8 @@ void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stret
     {
         const int length = std::max (0, std::min (bandPiece, numSamples - start));
         const int firstValue = count;
-        WavetableOsc::getOscSignals (lfos, { chunkLfo[0] + start, chunkLfo[1] + start, chunkLfo[2] + start, chunkLfo[3] + start },
-                                     length,
-                                     [&] (int k)
-                                     {
+        WavetableOsc::getOscSignals (lfos, { chunkLfo[0] + start, chunkLfo[1] + start, chunkLfo[2] + start, chunkLfo[3] + start }, length,
+                                     [&] (int k) {
                                          first (start + k);
                                          if (k < previousLength)
                                              second (previous + k);
@@ -183,7 +179,7 @@ void PlateReverb3::runBandPassesAvx (int numSamples, uint32_t mask, double stret
 
 //==============================================================================
 // The tank with the AVX kernels.
- #include "PlateReverb3Tank.inl"
+#include "PlateReverb3Tank.inl"
 
 template <size_t C>
 void PlateReverb3::runTankSubBlockAvx (int start, int n, int numFormulas, double g) noexcept

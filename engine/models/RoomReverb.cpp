@@ -13,17 +13,17 @@ namespace
 {
 // Base lengths in samples at 44100 Hz.
 constexpr float referenceRate = 44100.0f;
-constexpr int chainABase[]{156, 223, 332, 548};
-constexpr int chainBBase[]{186, 253, 302, 498};
-constexpr int modAllpassBase[]{1251, 943, 1282, 1174};
-constexpr int tankAllpassBase[]{1551, 1343, 1381, 1382};
-constexpr int tankLineBase[]{2859, 3145, 2476, 3568};
+constexpr int chainABase[] { 156, 223, 332, 548 };
+constexpr int chainBBase[] { 186, 253, 302, 498 };
+constexpr int modAllpassBase[] { 1251, 943, 1282, 1174 };
+constexpr int tankAllpassBase[] { 1551, 1343, 1381, 1382 };
+constexpr int tankLineBase[] { 2859, 3145, 2476, 3568 };
 constexpr int earlyLineBase = 3000;
 constexpr int excursionBase = 40;
 
 // Tank taps of the left (0..3) and right (4..7) formula, then early taps of
 // the left (8..11, early line A) and right (12..15, early line B) formula.
-constexpr int tapBase[RoomReverb::numTaps]{2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016, 180, 1194, 2567, 2945, 265, 1265, 2265, 2955};
+constexpr int tapBase[RoomReverb::numTaps] { 2420, 1631, 1163, 2330, 2630, 1943, 1200, 2016, 180, 1194, 2567, 2945, 265, 1265, 2265, 2955 };
 
 constexpr float chainFeedback = 0.6f;
 constexpr float tankAllpassFeedback = 0.5f;
@@ -53,7 +53,7 @@ void RoomReverb::setSampleRate (float fs)
 
     setSharedSampleRate (fs);
 
-    for (auto* filter : {&inputHighPass, &inputLowPass})
+    for (auto* filter : { &inputHighPass, &inputLowPass })
         filter->setSampleRate (fs);
     for (int i = 0; i < numStages; ++i)
     {
@@ -64,8 +64,8 @@ void RoomReverb::setSampleRate (float fs)
         tankLine[i].setSampleRate (fs);
     }
 
-    DelayingAllpassFilterS* const chainA[]{&allpass156, &allpass223, &allpass332, &allpass548};
-    DelayingAllpassFilterS* const chainB[]{&allpass186, &allpass253, &allpass302, &allpass498};
+    DelayingAllpassFilterS* const chainA[] { &allpass156, &allpass223, &allpass332, &allpass548 };
+    DelayingAllpassFilterS* const chainB[] { &allpass186, &allpass253, &allpass302, &allpass498 };
     for (auto* allpass : chainA)
         allpass->setSampleRate (fs);
     for (auto* allpass : chainB)
@@ -104,11 +104,11 @@ void RoomReverb::setSampleRate (float fs)
     int longest = SubBlock::maxLength;
     for (int i = 0; i < 4; ++i)
     {
-        longest = std::min ({longest, SubBlock::longestStretch (*chainA[i]), SubBlock::longestStretch (*chainB[i]),
-                             SubBlock::longestStretch (modAllpass[i]), SubBlock::longestStretch (tankAllpass[i]),
-                             SubBlock::longestStretch (tankLine[i])});
+        longest = std::min ({ longest, SubBlock::longestStretch (*chainA[i]), SubBlock::longestStretch (*chainB[i]),
+                              SubBlock::longestStretch (modAllpass[i]), SubBlock::longestStretch (tankAllpass[i]),
+                              SubBlock::longestStretch (tankLine[i]) });
     }
-    longest = std::min ({longest, SubBlock::longestStretch (earlyLineA), SubBlock::longestStretch (earlyLineB)});
+    longest = std::min ({ longest, SubBlock::longestStretch (earlyLineA), SubBlock::longestStretch (earlyLineB) });
     subBlockLength = longest >= minimumSubBlock ? longest : 0;
 
     blocksSized = true;
@@ -119,7 +119,7 @@ void RoomReverb::resetBuffer()
     inputHighPass.resetBuffer();
     inputLowPass.resetBuffer();
 
-    for (auto* allpass : {&allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498})
+    for (auto* allpass : { &allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498 })
         allpass->resetBuffer();
 
     for (int i = 0; i < numStages; ++i)
@@ -193,7 +193,7 @@ void RoomReverb::forceCalcParams()
     inputHighPass.setFrequency (inputHighPassHz);
     inputLowPass.setFrequency (inputLowPassHz);
 
-    for (auto* allpass : {&allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498})
+    for (auto* allpass : { &allpass156, &allpass223, &allpass332, &allpass548, &allpass186, &allpass253, &allpass302, &allpass498 })
         allpass->setFeedback (chainFeedback);
 
     for (int i = 0; i < numStages; ++i)
@@ -309,7 +309,7 @@ inline void RoomReverb::wetSum (double& left, double& right)
 
 void RoomReverb::processReverb (float* buffer, int numSamples)
 {
-    if (!blocksSized)
+    if (! blocksSized)
         return;
 
     const double g = static_cast<double> (decayGain);
@@ -320,7 +320,7 @@ void RoomReverb::processReverb (float* buffer, int numSamples)
         for (int start = 0; start < numSamples; start += subBlockLength)
         {
             const int n = std::min (subBlockLength, numSamples - start);
-            float* const io[1]{buffer + start};
+            float* const io[1] { buffer + start };
             const int next = std::min (subBlockLength, numSamples - start - n);
             if (avxForms)
                 narrowSubBlockAvx<1> (io, n, next, g);
@@ -361,7 +361,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
 {
     const double g = static_cast<double> (decayGain);
 
-    if (!blocksSized)
+    if (! blocksSized)
         return;
 
     if (subBlockLength > 0)
@@ -380,7 +380,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
             }
             else
             {
-                float* const io[2]{left + start, right + start};
+                float* const io[2] { left + start, right + start };
                 if (avxForms)
                     narrowSubBlockAvx<2> (io, n, next, g);
                 else
@@ -422,7 +422,7 @@ void RoomReverb::processReverb (float* left, float* right, int numSamples)
             allpass302.process (b);
             allpass498.process (b);
 
-            const double stageInput[]{a, b, a, b};
+            const double stageInput[] { a, b, a, b };
             double y = loopLeft;
             for (int i = 0; i < numStages; ++i)
                 y = tankStage (i, y, stageInput[i], g, s, m[i]);
@@ -490,5 +490,5 @@ void RoomReverb::subBlockControls (int n)
     else
         for (int k = 0; k < n; ++k)
             scratch.tone[k] = nextSmoothedTone();
-    WavetableOsc::getOscSignals ({&lfo1, &lfo2, &lfo3, &lfo4}, {scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3]}, n);
+    WavetableOsc::getOscSignals ({ &lfo1, &lfo2, &lfo3, &lfo4 }, { scratch.lfo[0], scratch.lfo[1], scratch.lfo[2], scratch.lfo[3] }, n);
 }

@@ -78,9 +78,12 @@ private:
     //
     // Kernels: the set of tank kernels they run (TankKernels.h); where
     // avxForms they run the AVX set (the ...Avx forms, RoomReverbAvx.cpp).
-    template <int C, class Kernels> void narrowSubBlock (float* const* io, int n, int next, double g);
-    template <class Kernels> void wideSubBlock (float* left, float* right, int n, int next, double g);
-    template <int C> void narrowSubBlockAvx (float* const* io, int n, int next, double g);
+    template <int C, class Kernels>
+    void narrowSubBlock (float* const* io, int n, int next, double g);
+    template <class Kernels>
+    void wideSubBlock (float* left, float* right, int n, int next, double g);
+    template <int C>
+    void narrowSubBlockAvx (float* const* io, int n, int next, double g);
     void wideSubBlockAvx (float* left, float* right, int n, int next, double g);
     void subBlockControls (int n);
     template <int C, class Kernels, class LoadNext>
@@ -115,7 +118,7 @@ private:
 
     float smoothedTone = 0.0f;
     float toneTarget = 0.0f;
-    int taps[numTaps]{};
+    int taps[numTaps] {};
 
     // The last tank stage's output of the previous sample, per channel; the
     // right one is used in narrow mode only.

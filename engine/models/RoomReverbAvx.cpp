@@ -16,10 +16,11 @@
 
 TAVILON_BEGIN_AVX_REGION
 
- #include "../blocks/TankKernelsAvx.h"
- #include "RoomReverbSubBlock.inl"
+#include "../blocks/TankKernelsAvx.h"
+#include "RoomReverbSubBlock.inl"
 
-template <int C> void RoomReverb::narrowSubBlockAvx (float* const* io, int n, int next, double g)
+template <int C>
+void RoomReverb::narrowSubBlockAvx (float* const* io, int n, int next, double g)
 {
     narrowSubBlock<C, AvxTankKernels> (io, n, next, g);
 }
@@ -36,7 +37,10 @@ TAVILON_END_TARGET_REGION
 
 #else
 
-template <int C> void RoomReverb::narrowSubBlockAvx (float* const*, int, int, double) {}
+template <int C>
+void RoomReverb::narrowSubBlockAvx (float* const*, int, int, double)
+{
+}
 void RoomReverb::wideSubBlockAvx (float*, float*, int, int, double) {}
 
 template void RoomReverb::narrowSubBlockAvx<1> (float* const*, int, int, double);

@@ -8,7 +8,8 @@ namespace
 // Scale of the wet sum: the single-precision 0.475 applied in double.
 constexpr double wetScale = static_cast<double> (0.475f);
 
-template <int C, class Kernels> inline void allpassRun (DelayingAllpassFilterS& block, double (&x)[2][SubBlock::maxLength], int n)
+template <int C, class Kernels>
+inline void allpassRun (DelayingAllpassFilterS& block, double (&x)[2][SubBlock::maxLength], int n)
 {
     for (int c = 0; c < C; ++c)
         Kernels::allpass (block, x[c], n, c);
@@ -21,7 +22,7 @@ inline void wetRun (const double (&e)[4][SubBlock::maxLength], const double (&t)
 {
     int k = 0;
 #if TAVILON_SUBBLOCK_SSE2
-    const __m128d w[4]{_mm_set1_pd (0.8), _mm_set1_pd (0.7), _mm_set1_pd (0.6), _mm_set1_pd (0.5)};
+    const __m128d w[4] { _mm_set1_pd (0.8), _mm_set1_pd (0.7), _mm_set1_pd (0.6), _mm_set1_pd (0.5) };
     const __m128d scale = _mm_set1_pd (wetScale);
     for (; k + 2 <= n; k += 2)
     {
@@ -34,8 +35,9 @@ inline void wetRun (const double (&e)[4][SubBlock::maxLength], const double (&t)
     }
 #endif
     for (; k < n; ++k)
-        wet[k] = wetScale * (0.8 * e[0][k] + 0.7 * e[1][k] + 0.6 * e[2][k] + 0.5 * e[3][k] + 0.8 * t[0][k] + 0.7 * t[1][k] + 0.6 * t[2][k] +
-                             0.5 * t[3][k]);
+        wet[k] = wetScale
+                 * (0.8 * e[0][k] + 0.7 * e[1][k] + 0.6 * e[2][k] + 0.5 * e[3][k] + 0.8 * t[0][k] + 0.7 * t[1][k] + 0.6 * t[2][k]
+                    + 0.5 * t[3][k]);
 }
 } // namespace
 
@@ -56,7 +58,7 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g, const OnePoleLa
 {
     auto& x = scratch.stage;
     auto& lineOut = scratch.lineOut;
-    double* const loop[2]{&loopLeft, &loopRight};
+    double* const loop[2] { &loopLeft, &loopRight };
 
     // Stage i + 1 takes line i's output; the first stage takes the last
     // line's output of the sample before.
@@ -71,10 +73,10 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g, const OnePoleLa
         *loop[c] = last[n - 1];
     }
 
-    const double gain[1]{g};
+    const double gain[1] { g };
     for (int i = 0; i < numStages; ++i)
     {
-        const double* const feed[2]{i == 0 ? scratch.first[0] : lineOut[i - 1][0], i == 0 ? scratch.first[1] : lineOut[i - 1][1]};
+        const double* const feed[2] { i == 0 ? scratch.first[0] : lineOut[i - 1][0], i == 0 ? scratch.first[1] : lineOut[i - 1][1] };
         SubBlock::readPositions (modAllpass[i], scratch.lfo[i], scratch.position, n);
         if constexpr (C == 1)
         {
@@ -82,8 +84,8 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g, const OnePoleLa
         }
         else
         {
-            SubBlock::fedModulatedAllpass2<false> (modAllpass[i], feed, {scratch.stageInput[i][0], scratch.stageInput[i][1]}, gain,
-                                                   {x[i][0], x[i][1]}, scratch.position, n);
+            SubBlock::fedModulatedAllpass2<false> (modAllpass[i], feed, { scratch.stageInput[i][0], scratch.stageInput[i][1] }, gain,
+                                                   { x[i][0], x[i][1] }, scratch.position, n);
         }
         SubBlock::advance (modAllpass[i], n);
         allpassRun<C, Kernels> (tankAllpass[i], x[i], n);
@@ -92,12 +94,13 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g, const OnePoleLa
     // The tank filters, crossfaded back towards their input by the tone.
     if (next.m > 0)
         loadNext();
-    const auto lane = [&] (int i, int c) { return OnePoleLanes::Lane{&tankHighPass[i], &tankLowPass[i], x[i][c], c}; };
+    const auto lane = [&] (int i, int c) { return OnePoleLanes::Lane { &tankHighPass[i], &tankLowPass[i], x[i][c], c }; };
     if constexpr (C == 1)
-        Kernels::template highPassThenLowPass<2> ({lane (0, 0), lane (1, 0), lane (2, 0), lane (3, 0)}, scratch.tone, n, next);
+        Kernels::template highPassThenLowPass<2> ({ lane (0, 0), lane (1, 0), lane (2, 0), lane (3, 0) }, scratch.tone, n, next);
     else
         Kernels::template highPassThenLowPass<4> (
-            {lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1), lane (2, 0), lane (2, 1), lane (3, 0), lane (3, 1)}, scratch.tone, n, next);
+            { lane (0, 0), lane (0, 1), lane (1, 0), lane (1, 1), lane (2, 0), lane (2, 1), lane (3, 0), lane (3, 1) }, scratch.tone, n,
+            next);
     filteredAhead = next.m;
 
     for (int i = 0; i < numStages; ++i)
@@ -112,7 +115,8 @@ void RoomReverb::tankSubBlock (int numFormulas, int n, double g, const OnePoleLa
     }
 }
 
-template <int C, class Kernels> void RoomReverb::narrowSubBlock (float* const* io, int n, int next, double g)
+template <int C, class Kernels>
+void RoomReverb::narrowSubBlock (float* const* io, int n, int next, double g)
 {
     subBlockControls (n);
     auto& a = scratch.chain;
@@ -145,13 +149,12 @@ template <int C, class Kernels> void RoomReverb::narrowSubBlock (float* const* i
     for (int i = 0; i < numStages; ++i)
         for (int c = 0; c < C; ++c)
             scratch.stageInput[i][c] = a[c];
-    const auto loadNext = [&]
-    {
+    const auto loadNext = [&] {
         for (int c = 0; c < C; ++c)
             for (int k = 0; k < next; ++k)
                 a[c][k] = io[c][n + k];
     };
-    tankSubBlock<C, Kernels> (1, n, g, {&inputHighPass, &inputLowPass, a[0], a[1], C, next}, loadNext);
+    tankSubBlock<C, Kernels> (1, n, g, { &inputHighPass, &inputLowPass, a[0], a[1], C, next }, loadNext);
 
     for (int c = 0; c < C; ++c)
         wetRun (scratch.early[c], scratch.tank[0][c], scratch.wet[c], n);
@@ -172,15 +175,15 @@ template <int C, class Kernels> void RoomReverb::narrowSubBlock (float* const* i
     }
 }
 
-template <class Kernels> void RoomReverb::wideSubBlock (float* left, float* right, int n, int next, double g)
+template <class Kernels>
+void RoomReverb::wideSubBlock (float* left, float* right, int n, int next, double g)
 {
     subBlockControls (n);
     auto& x = scratch.chain;
 
     // Both channels of the input filters carry the mono sum; the left result
     // starts chain A, the right one chain B.
-    const auto loadSums = [&] (int first, int count)
-    {
+    const auto loadSums = [&] (int first, int count) {
         for (int k = 0; k < count; ++k)
         {
             const double dryLeft = left[first + k];
@@ -196,9 +199,9 @@ template <class Kernels> void RoomReverb::wideSubBlock (float* left, float* righ
     }
     filteredAhead = 0;
 
-    DelayingAllpassFilterS* const chains[2][4]{{&allpass156, &allpass223, &allpass332, &allpass548},
-                                               {&allpass186, &allpass253, &allpass302, &allpass498}};
-    DelayLineS* const earlyLines[2]{&earlyLineA, &earlyLineB};
+    DelayingAllpassFilterS* const chains[2][4] { { &allpass156, &allpass223, &allpass332, &allpass548 },
+                                                 { &allpass186, &allpass253, &allpass302, &allpass498 } };
+    DelayLineS* const earlyLines[2] { &earlyLineA, &earlyLineB };
     for (int chain = 0; chain < 2; ++chain)
     {
         double* const a = x[chain];
@@ -220,7 +223,7 @@ template <class Kernels> void RoomReverb::wideSubBlock (float* left, float* righ
 
     for (int i = 0; i < numStages; ++i)
         scratch.stageInput[i][0] = x[i % 2];
-    tankSubBlock<1, Kernels> (2, n, g, {&inputHighPass, &inputLowPass, x[0], x[1], 2, next}, [&] { loadSums (n, next); });
+    tankSubBlock<1, Kernels> (2, n, g, { &inputHighPass, &inputLowPass, x[0], x[1], 2, next }, [&] { loadSums (n, next); });
 
     wetRun (scratch.early[0], scratch.tank[0][0], scratch.wet[0], n);
     wetRun (scratch.early[1], scratch.tank[1][0], scratch.wet[1], n);

@@ -42,16 +42,10 @@ constexpr int minimumSubBlock = 16;
 // length a defined, allocatable int.
 constexpr float highestLengthRate = 1.0e7f;
 
-float usableRate (float fs) noexcept
-{
-    return std::min (ModelMath::usableSampleRate (fs), highestLengthRate);
-}
+float usableRate (float fs) noexcept { return std::min (ModelMath::usableSampleRate (fs), highestLengthRate); }
 
 // previousPrime (trunc (base x factor)), the product in single precision.
-int scaledPrime (int base, float factor) noexcept
-{
-    return DelayScaling::previousPrime (DelayScaling::scaleLength (base, factor));
-}
+int scaledPrime (int base, float factor) noexcept { return DelayScaling::previousPrime (DelayScaling::scaleLength (base, factor)); }
 
 } // namespace
 
@@ -509,8 +503,8 @@ void ShimmerReverb::smoothTone (int n) noexcept
     uint32_t toneBits, targetBits;
     std::memcpy (&toneBits, &smoothedTone, sizeof (float));
     std::memcpy (&targetBits, &toneTarget, sizeof (float));
-    const bool settled = toneBits == targetBits && std::isfinite (smoothingCoeff) && ! std::signbit (smoothingCoeff)
-                         && targetBits != 0x80000000u;
+    const bool settled =
+        toneBits == targetBits && std::isfinite (smoothingCoeff) && ! std::signbit (smoothingCoeff) && targetBits != 0x80000000u;
     if (settled)
     {
         std::fill (scratch.tone, scratch.tone + n, static_cast<double> (toneTarget));

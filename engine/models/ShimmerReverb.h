@@ -164,11 +164,11 @@ private:
         double tone[L];
         float lfo[numStages][L];
         SubBlock::ModulatedReads position;
-        double input[2][L];              // the graph's input, per channel
-        double diffused[2][L];           // shifted and diffused, per channel
-        double stage[numStages][2][L];   // signal through each tank stage
-        double taps[numStages][L];       // one tap per line, for one wet sum
-        double wet[2][2][L];             // wet sums per formula and channel
+        double input[2][L];            // the graph's input, per channel
+        double diffused[2][L];         // shifted and diffused, per channel
+        double stage[numStages][2][L]; // signal through each tank stage
+        double taps[numStages][L];     // one tap per line, for one wet sum
+        double wet[2][2][L];           // wet sums per formula and channel
     };
     Scratch scratch;
 };

@@ -13,8 +13,8 @@
 
 TAVILON_BEGIN_AVX_REGION
 
- #include "../blocks/TankKernelsAvx.h"
- #include "ShimmerReverbSubBlock.inl"
+#include "../blocks/TankKernelsAvx.h"
+#include "ShimmerReverbSubBlock.inl"
 
 template <size_t C>
 void ShimmerReverb::graphSubBlockAvx (int n, double g, int numFormulas) noexcept

@@ -43,23 +43,19 @@ void ShimmerReverb::graphSubBlock (int n, double g, int numFormulas) noexcept
         {
             double* const y = sc.stage[i][c];
             DelayBuffer& d = tankLines[i - 1].memory();
-            SubBlock::detail::forSlots (d.channel (channel), d.length, d.writeIndex, n,
-                                        [&] (double* slot, int offset, int count)
-                                        {
-                                            for (int k = 0; k < count; ++k)
-                                                y[offset + k] = slot[k] * g + in[offset + k];
-                                        });
+            SubBlock::detail::forSlots (d.channel (channel), d.length, d.writeIndex, n, [&] (double* slot, int offset, int count) {
+                for (int k = 0; k < count; ++k)
+                    y[offset + k] = slot[k] * g + in[offset + k];
+            });
         }
 
         double* const x = sc.stage[0][c];
         DelayBuffer& d = tankLines[numStages - 1].memory();
         x[0] = loopValue[c] * g + in[0];
-        SubBlock::detail::forSlots (d.channel (channel), d.length, d.writeIndex, n - 1,
-                                    [&] (double* slot, int offset, int count)
-                                    {
-                                        for (int k = 0; k < count; ++k)
-                                            x[offset + k + 1] = slot[k] * g + in[offset + k + 1];
-                                    });
+        SubBlock::detail::forSlots (d.channel (channel), d.length, d.writeIndex, n - 1, [&] (double* slot, int offset, int count) {
+            for (int k = 0; k < count; ++k)
+                x[offset + k + 1] = slot[k] * g + in[offset + k + 1];
+        });
         int last = d.writeIndex + n - 1;
         if (last >= d.length)
             last -= d.length;

@@ -51,14 +51,14 @@ struct Decimation
     int lowStretch, lowStretchLast, highStretch, highMask;
 };
 constexpr Decimation decimationOfBand[numSampleRateBands] {
-    { 3, 2, 1, 1 },    // below 23025 Hz
-    { 3, 2, 1, 1 },    // below 34050 Hz
-    { 5, 4, 2, 1 },    // below 46000 Hz
-    { 11, 10, 2, 1 },  // below 68000 Hz: low loops at twice the rate
-    { 10, 9, 4, 3 },   // below 92000 Hz
-    { 11, 10, 4, 3 },  // below 136200 Hz
-    { 20, 19, 8, 7 },  // below 184200 Hz
-    { 22, 21, 8, 7 },  // 184200 Hz and above
+    { 3, 2, 1, 1 },   // below 23025 Hz
+    { 3, 2, 1, 1 },   // below 34050 Hz
+    { 5, 4, 2, 1 },   // below 46000 Hz
+    { 11, 10, 2, 1 }, // below 68000 Hz: low loops at twice the rate
+    { 10, 9, 4, 3 },  // below 92000 Hz
+    { 11, 10, 4, 3 }, // below 136200 Hz
+    { 20, 19, 8, 7 }, // below 184200 Hz
+    { 22, 21, 8, 7 }, // 184200 Hz and above
 };
 
 // Line modulation by band (the 44.1 kHz values scaled to the band's nominal
@@ -91,16 +91,10 @@ inline float toFloatOutput (double y) noexcept
 // read wrapped history; their indices stay masked inside the buffers.)
 constexpr float highestLengthRate = 1.0e7f;
 
-float lengthRate (float fs) noexcept
-{
-    return std::min (fs, highestLengthRate);
-}
+float lengthRate (float fs) noexcept { return std::min (fs, highestLengthRate); }
 
 // Nearest integer, halves rounded up, in single precision.
-int roundHalfUp (float x) noexcept
-{
-    return static_cast<int> (std::floor (x + 0.5f));
-}
+int roundHalfUp (float x) noexcept { return static_cast<int> (std::floor (x + 0.5f)); }
 
 // The same generator as the C library's rand() after srand(seed) (the additive
 // feedback generator r[i] = r[i-3] + r[i-31], seeded by the Park-Miller
@@ -275,9 +269,8 @@ void SpringReverb::setSampleRate (float fs)
     {
         const auto i = static_cast<size_t> (s);
         for (DspBase* block : std::initializer_list<DspBase*> {
-                 &chirpLow[i], &chirpHigh[i], &lineLow[i], &lineHigh[i], &heavy->fracDelay[i],
-                 &highBand1[i], &highBand2[i], &lowBandPre[i], &lowBandPost[i],
-                 &lowHighpass[i], &highHighpass[i], &toneShelf[i], &downFilterPre[i], &downFilterPost[i] })
+                 &chirpLow[i], &chirpHigh[i], &lineLow[i], &lineHigh[i], &heavy->fracDelay[i], &highBand1[i], &highBand2[i], &lowBandPre[i],
+                 &lowBandPost[i], &lowHighpass[i], &highHighpass[i], &toneShelf[i], &downFilterPre[i], &downFilterPost[i] })
             block->setSampleRate (fs);
     }
     lfoSine.setSampleRate (fs);
@@ -313,10 +306,9 @@ void SpringReverb::resetBuffer()
     {
         const auto i = static_cast<size_t> (s);
         for (ModuleBase* block : std::initializer_list<ModuleBase*> {
-                 &chirpLow[i], &chirpHigh[i], &lineLow[i], &lineHigh[i], &heavy->fracDelay[i],
-                 &highBand1[i], &highBand2[i], &lowBandPre[i], &lowBandPost[i],
-                 &lowHighpass[i], &highHighpass[i], &toneShelf[i], &downFilterPre[i], &downFilterPost[i],
-                 &resamplePre[i], &resamplePost[i], &resample2xPre[i], &resample2xPost[i] })
+                 &chirpLow[i], &chirpHigh[i], &lineLow[i], &lineHigh[i], &heavy->fracDelay[i], &highBand1[i], &highBand2[i], &lowBandPre[i],
+                 &lowBandPost[i], &lowHighpass[i], &highHighpass[i], &toneShelf[i], &downFilterPre[i], &downFilterPost[i], &resamplePre[i],
+                 &resamplePost[i], &resample2xPre[i], &resample2xPost[i] })
             block->resetBuffer();
     }
     lfoSine.resetBuffer();
@@ -342,9 +334,8 @@ void SpringReverb::resetCoeffs()
     for (int s = 0; s < numSprings; ++s)
     {
         const auto i = static_cast<size_t> (s);
-        for (DspBase* block : std::initializer_list<DspBase*> {
-                 &chirpLow[i], &chirpHigh[i], &lineLow[i], &lineHigh[i], &heavy->fracDelay[i],
-                 &lowHighpass[i], &highHighpass[i], &toneShelf[i] })
+        for (DspBase* block : std::initializer_list<DspBase*> { &chirpLow[i], &chirpHigh[i], &lineLow[i], &lineHigh[i],
+                                                                &heavy->fracDelay[i], &lowHighpass[i], &highHighpass[i], &toneShelf[i] })
             block->resetCoeffs();
     }
     lfoSine.resetCoeffs();
@@ -431,15 +422,9 @@ void SpringReverb::forceCalcParams()
     calc();
 }
 
-void SpringReverb::setL (float T, float fc, float a, int M)
-{
-    setSpringLengths (A, T, fc, a, M);
-}
+void SpringReverb::setL (float T, float fc, float a, int M) { setSpringLengths (A, T, fc, a, M); }
 
-void SpringReverb::setL2 (float T, float fc, float a, int M)
-{
-    setSpringLengths (B, T, fc, a, M);
-}
+void SpringReverb::setL2 (float T, float fc, float a, int M) { setSpringLengths (B, T, fc, a, M); }
 
 void SpringReverb::setSpringLengths (int spring, float T, float fc, float a, int M)
 {
@@ -461,15 +446,9 @@ void SpringReverb::setSpringLengths (int spring, float T, float fc, float a, int
     heavy->fracDelay[i].setFractionalDelay (static_cast<float> (M), static_cast<float> (highStretch), highCascadeA[spring], 10000.0f);
 }
 
-void SpringReverb::setDelayBasedOnL()
-{
-    setSpringTaps (A);
-}
+void SpringReverb::setDelayBasedOnL() { setSpringTaps (A); }
 
-void SpringReverb::setDelayBasedOnL2()
-{
-    setSpringTaps (B);
-}
+void SpringReverb::setDelayBasedOnL2() { setSpringTaps (B); }
 
 void SpringReverb::setSpringTaps (int spring)
 {
@@ -880,8 +859,7 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
     auto& fracDelay = heavy->fracDelay;
     auto& t = heavy->scratch;
     const uint32_t first = static_cast<uint32_t> (inputIndex) & inputMask;
-    const auto tapPair = [&] (const uint32_t (&tap)[2], uint32_t now, size_t p)
-    {
+    const auto tapPair = [&] (const uint32_t (&tap)[2], uint32_t now, size_t p) {
         return Pair::set (delay[(now - tap[0]) & inputMask][channelOf (p, 0)], delay[(now - tap[1]) & inputMask][channelOf (p, 1)]);
     };
 
@@ -1044,7 +1022,8 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
                 const V hs = Pair::add (postLast[p], Pair::load (t.band[p] + e));
                 Pair::store (t.highSum[p] + e, hs);
 
-                V u = Pair::add (Pair::add (tapPair (lowTap[p], now, p), Pair::mul (intoLow, highSumBefore[p])), Pair::mul (lowGain[p], lowFb[p]));
+                V u = Pair::add (Pair::add (tapPair (lowTap[p], now, p), Pair::mul (intoLow, highSumBefore[p])),
+                                 Pair::mul (lowGain[p], lowFb[p]));
                 highSumBefore[p] = hs;
                 u = OnePole::highpass<Pair> (hp[p], u, hpState[p]);
                 Pair::store (t.lowIn[p] + e, u);
@@ -1153,14 +1132,16 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
                                                              t.halfPost[p] + 2 * e);
                     Pair::store (t.halfPost[p] + 2 * e, halfLast[p]);
                     const V second = Pair::load (t.halfPre[p] + 2 * e + 2);
-                    halfLast[p] = BandFilter<6>::step<Pair> (halfK, second, t.halfPre[p] + 2 * e + 2, halfLast[p], t.halfPost[p] + 2 * e + 2);
+                    halfLast[p] =
+                        BandFilter<6>::step<Pair> (halfK, second, t.halfPre[p] + 2 * e + 2, halfLast[p], t.halfPost[p] + 2 * e + 2);
                     Pair::store (t.halfPost[p] + 2 * e + 2, halfLast[p]);
                     Pair::store (t.postIn[p] + e, halfLast[p]);
                     postLast[p] = BandFilter<6>::step<Pair> (resampleK, halfLast[p], t.postIn[p] + e, postLast[p], t.lowPost[p] + e);
                 }
                 else
                 {
-                    postLast[p] = BandFilter<10>::step<Pair> (downK, Pair::load (t.low[p] + e), t.low[p] + e, postLast[p], t.lowPost[p] + e);
+                    postLast[p] =
+                        BandFilter<10>::step<Pair> (downK, Pair::load (t.low[p] + e), t.low[p] + e, postLast[p], t.lowPost[p] + e);
                 }
                 Pair::store (t.lowPost[p] + e, postLast[p]);
             }
@@ -1184,10 +1165,10 @@ void SpringReverb::runSubBlock (float* const (&io)[C], int n, const Routing& rou
                 Out::store (eqOut + e, q);
                 outLast = BandFilter<10>::step<Out> (outK, q, eqOut + e, outLast, sumOut + e);
                 Out::store (sumOut + e, outLast);
-                const OutV w = Out::mul (Out::add (Out::mul (Out::add (Pair::load (t.highSum[A] + e), Pair::load (t.highSum[B] + e)),
-                                                             Out::splat (highShare)),
-                                                   outLast),
-                                         Out::splat (wetScale));
+                const OutV w = Out::mul (
+                    Out::add (Out::mul (Out::add (Pair::load (t.highSum[A] + e), Pair::load (t.highSum[B] + e)), Out::splat (highShare)),
+                              outLast),
+                    Out::splat (wetScale));
                 double x0 = t.dry[e], x1 = t.dry[e + 1];
                 mix (x0, x1, Out::lane0 (w), Out::lane1 (w));
                 io[0][k] = toFloatOutput (x0);

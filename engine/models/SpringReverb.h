@@ -166,8 +166,8 @@ private:
     struct HeavyParts
     {
         std::array<ChirpFractionalDelay, numSprings> fracDelay; // delay of the high loops' band above 10 kHz
-        double inputDelay[bufferSize][2] {};                     // left and right of each slot side by side
-        float noiseTable[noiseTableSize] {};                     // shared by the four lines
+        double inputDelay[bufferSize][2] {};                    // left and right of each slot side by side
+        float noiseTable[noiseTableSize] {};                    // shared by the four lines
 
         // Sub-block signals in the lane layout of DoubleLanes: per pair of
         // lanes (stereo: pair = spring, lane = channel; mono: one pair, lane =
@@ -181,12 +181,12 @@ private:
         struct SubBlockScratch
         {
             float lfo[numSprings][maxSubBlock];
-            alignas (16) double dry[2 * maxSubBlock];                 // the input, in the channels' lane layout
-            LaneSignal<maxSubBlock> lowRead, highRead;               // the lines' outputs
+            alignas (16) double dry[2 * maxSubBlock];  // the input, in the channels' lane layout
+            LaneSignal<maxSubBlock> lowRead, highRead; // the lines' outputs
             LaneSignal<maxSubBlock> highIn, bandIn, high, band1, band2In, band2, band;
             LaneSignal<maxSubBlock> highPost, highSum;
             LaneSignal<maxSubBlock> lowIn, low, postIn, lowPost;
-            LaneSignal<2 * maxSubBlock> half, halfPre, halfPost;      // the oversampled steps
+            LaneSignal<2 * maxSubBlock> half, halfPre, halfPost;         // the oversampled steps
             alignas (16) double eqOut[2 * (historySlots + maxSubBlock)]; // the output sum, channels' lane layout
             alignas (16) double sumOut[2 * (historySlots + maxSubBlock)];
             double gathered[2][2][2 * maxSubBlock]; // cascade steps that run
@@ -194,7 +194,7 @@ private:
         } scratch;
     };
 
-    std::array<int, numTaps> inputTap {};    // low A, low B, high A, high B, then the offset taps in that order
+    std::array<int, numTaps> inputTap {};          // low A, low B, high A, high B, then the offset taps in that order
     std::array<float, numSprings * 2> loopGain {}; // low A, low B, high A, high B
     std::array<ChirpLowDS, numSprings> chirpLow;
     std::array<ChirpHighDS, numSprings> chirpHigh;

@@ -84,8 +84,7 @@ namespace
     void writeSetsByBand (std::ostream& out, const char* name, const BandFilterSet<Order> (&reference)[numSampleRateBands],
                           Response response, CornerOfBand cornerOfBand)
     {
-        const auto number = [] (double v)
-        {
+        const auto number = [] (double v) {
             char text[40];
             std::snprintf (text, sizeof (text), "%.17g", v);
             return std::string (text);
@@ -108,7 +107,8 @@ namespace
                 set = designSet (response, Order, cornerOfBand (band), static_cast<double> (nominalRateOfBand (band)));
             }
 
-            out << "    // " << static_cast<double> (nominalRateOfBand (band)) << " Hz" << (band == 2 || band == 3 ? " (reference set)" : "") << "\n    { { ";
+            out << "    // " << static_cast<double> (nominalRateOfBand (band)) << " Hz"
+                << (band == 2 || band == 3 ? " (reference set)" : "") << "\n    { { ";
             size_t i = 0;
             for (; i < static_cast<size_t> (BandFilterSet<Order>::numB); ++i)
                 out << (i > 0 ? ", " : "") << number (set[i]);
@@ -121,17 +121,14 @@ namespace
     }
 
     template <int Order>
-    void writeSets (std::ostream& out, const char* name, const BandFilterSet<Order> (&reference)[numSampleRateBands],
-                    Response response, double cornerHz)
+    void writeSets (std::ostream& out, const char* name, const BandFilterSet<Order> (&reference)[numSampleRateBands], Response response,
+                    double cornerHz)
     {
         writeSetsByBand (out, name, reference, response, [cornerHz] (int) { return cornerHz; });
     }
 } // namespace
 
-double decimationLowpassCorner (int band)
-{
-    return band < 2 ? static_cast<double> (nominalRateOfBand (band)) / 6.0 : 4200.0;
-}
+double decimationLowpassCorner (int band) { return band < 2 ? static_cast<double> (nominalRateOfBand (band)) / 6.0 : 4200.0; }
 
 std::vector<double> designSet (Response response, int order, double cornerHz, double sampleRate)
 {
@@ -171,7 +168,8 @@ void writeBandFilterSetsSource (std::ostream& out)
     writeSets (out, "crossLow10k", BandFilterSets::crossLow10k, Response::butterworthLowpass, 10000.0);
     writeSets (out, "lowpass4k2Order6", BandFilterSets::lowpass4k2Order6, Response::chebyshevLowpass, 4200.0);
     writeSets (out, "lowpass4k2Order10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass, 4200.0);
-    writeSetsByBand (out, "decimationLowpassOrder10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass, decimationLowpassCorner);
+    writeSetsByBand (out, "decimationLowpassOrder10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass,
+                     decimationLowpassCorner);
     out << "} // namespace BandFilterSets\n";
 }
 } // namespace BandFilterDesign

@@ -20,97 +20,97 @@
 
 namespace
 {
-    bool writePng (const juce::Image& image, const juce::File& file)
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
-        {
-            std::cerr << "cannot write " << file.getFullPathName() << std::endl;
-            return false;
-        }
-
-        return true;
+        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+        return false;
     }
 
-    struct Picture
-    {
-        juce::String group, name;
-        juce::Image image;
+    return true;
+}
+
+struct Picture
+{
+    juce::String group, name;
+    juce::Image image;
+};
+
+// Draws frame `frame` of a strip into `bounds` of the window, as the controls do.
+void drawFrame (juce::Graphics& g, const juce::Image& strip, int frames, int frame, juce::Rectangle<int> bounds)
+{
+    const int frameHeight = strip.getHeight() / frames;
+    g.drawImage (strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, frame * frameHeight, strip.getWidth(),
+                 frameHeight);
+}
+
+juce::Image windowComposite (const juce::Array<Picture>& pictures, bool lit)
+{
+    const auto find = [&pictures] (const juce::String& name) {
+        for (auto& p : pictures)
+            if (p.name == name)
+                return p.image;
+
+        return juce::Image();
     };
 
-    // Draws frame `frame` of a strip into `bounds` of the window, as the controls do.
-    void drawFrame (juce::Graphics& g, const juce::Image& strip, int frames, int frame, juce::Rectangle<int> bounds)
-    {
-        const int frameHeight = strip.getHeight() / frames;
-        g.drawImage (strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, frame * frameHeight,
-                     strip.getWidth(), frameHeight);
-    }
+    using namespace WindowLayout;
+    auto image = find ("background").createCopy();
+    juce::Graphics g (image);
+    const int on = lit ? 1 : 0;
 
-    juce::Image windowComposite (const juce::Array<Picture>& pictures, bool lit)
-    {
-        const auto find = [&pictures] (const juce::String& name) {
-            for (auto& p : pictures)
-                if (p.name == name)
-                    return p.image;
+    drawFrame (g, find ("file"), 2, on, fileButton);
+    drawFrame (g, find ("left"), 2, on, presetDecButton);
+    drawFrame (g, find ("right"), 2, on, presetIncButton);
+    drawFrame (g, find ("ab"), 2, on, abButton);
+    drawFrame (g, find (lit ? "btoa" : "atob"), 2, on, abCopyButton);
+    drawFrame (g, find ("stereo"), 2, on, stereoOnButton);
+    drawFrame (g, find ("bypass"), 4, lit ? 2 : 1, bypassButton);
 
-            return juce::Image();
-        };
+    const char* const knobs[4] { "reverb", "tone", "wetlevel", "drylevel" };
 
-        using namespace WindowLayout;
-        auto image = find ("background").createCopy();
-        juce::Graphics g (image);
-        const int on = lit ? 1 : 0;
+    for (int k = 0; k < 4; ++k)
+        drawFrame (g, find (knobs[k]), 101, lit ? 25 * k + 20 : 0, levelKnobs[k]);
 
-        drawFrame (g, find ("file"), 2, on, fileButton);
-        drawFrame (g, find ("left"), 2, on, presetDecButton);
-        drawFrame (g, find ("right"), 2, on, presetIncButton);
-        drawFrame (g, find ("ab"), 2, on, abButton);
-        drawFrame (g, find (lit ? "btoa" : "atob"), 2, on, abCopyButton);
-        drawFrame (g, find ("stereo"), 2, on, stereoOnButton);
-        drawFrame (g, find ("bypass"), 4, lit ? 2 : 1, bypassButton);
+    drawFrame (g, find ("type"), numReverbTypes, lit ? 4 : 1, typeKnobAreaInWindow);
 
-        const char* const knobs[4] { "reverb", "tone", "wetlevel", "drylevel" };
+    g.setColour (juce::Colours::black);
+    g.setFont (15.0f);
+    g.drawText ("Factory/Big Hall.tzdp", presetMenu, juce::Justification::centredLeft, true);
+    return image;
+}
 
-        for (int k = 0; k < 4; ++k)
-            drawFrame (g, find (knobs[k]), 101, lit ? 25 * k + 20 : 0, levelKnobs[k]);
+// A piece of a picture enlarged without smoothing, to inspect seams pixel by pixel.
+juce::Image zoomed (const juce::Image& source, juce::Rectangle<int> area, int factor)
+{
+    juce::Image image (juce::Image::ARGB, area.getWidth() * factor, area.getHeight() * factor, true);
+    juce::Graphics g (image);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (source, 0, 0, image.getWidth(), image.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    return image;
+}
 
-        drawFrame (g, find ("type"), numReverbTypes, lit ? 4 : 1, typeKnobAreaInWindow);
+juce::Image dialogComposite (const juce::Image& window, const std::vector<juce::Image>& layers,
+                             const std::vector<std::pair<juce::Image, juce::Rectangle<int>>>& buttons)
+{
+    auto image = window.createCopy();
+    juce::Graphics g (image);
 
-        g.setColour (juce::Colours::black);
-        g.setFont (15.0f);
-        g.drawText ("Factory/Big Hall.tzdp", presetMenu, juce::Justification::centredLeft, true);
-        return image;
-    }
+    for (auto& layer : layers)
+        g.drawImageAt (layer, 0, 0);
 
-    // A piece of a picture enlarged without smoothing, to inspect seams pixel by pixel.
-    juce::Image zoomed (const juce::Image& source, juce::Rectangle<int> area, int factor)
-    {
-        juce::Image image (juce::Image::ARGB, area.getWidth() * factor, area.getHeight() * factor, true);
-        juce::Graphics g (image);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (source, 0, 0, image.getWidth(), image.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
-        return image;
-    }
+    for (auto& button : buttons)
+        drawFrame (g, button.first, 2, 0, button.second);
 
-    juce::Image dialogComposite (const juce::Image& window, const std::vector<juce::Image>& layers,
-                                 const std::vector<std::pair<juce::Image, juce::Rectangle<int>>>& buttons)
-    {
-        auto image = window.createCopy();
-        juce::Graphics g (image);
-
-        for (auto& layer : layers)
-            g.drawImageAt (layer, 0, 0);
-
-        for (auto& button : buttons)
-            drawFrame (g, button.first, 2, 0, button.second);
-
-        return image;
-    }
+    return image;
+}
 }
 
 int main (int argc, char* argv[])
@@ -224,11 +224,14 @@ int main (int argc, char* argv[])
 
         ok = writePng (dialogComposite (off, { find ("dialog_box_clean"), asteriskMessage },
                                         { { find ("ok"), DialogBox::okButton }, { find ("cancel"), DialogBox::cancelButton } }),
-                       folder.getChildFile ("alert.png")) && ok;
+                       folder.getChildFile ("alert.png"))
+             && ok;
         ok = writePng (dialogComposite (off, { find ("file_browser_clean"), find ("browser_textonly_save_as") },
-                                        { { find ("save"), FileBrowser::okButton }, { find ("cancel"), FileBrowser::cancelButton },
+                                        { { find ("save"), FileBrowser::okButton },
+                                          { find ("cancel"), FileBrowser::cancelButton },
                                           { find ("newfolder"), FileBrowser::newFolderButton } }),
-                       folder.getChildFile ("browser.png")) && ok;
+                       folder.getChildFile ("browser.png"))
+             && ok;
 
         auto aboutShown = dialogComposite (off, { find ("about") }, {});
         {

@@ -6,9 +6,13 @@
 
 TEST (SampleRateClasses, RampLengthByRate)
 {
-    const struct { double fs; int length; } cases[] {
-        { 22050.0, 1024 }, { 34049.0, 1024 }, { 34050.0, 2048 }, { 44100.0, 2048 }, { 48000.0, 2048 },
-        { 68000.0, 4096 }, { 88200.0, 4096 }, { 96000.0, 4096 }, { 136000.0, 8192 }, { 176400.0, 8192 }, { 192000.0, 8192 },
+    const struct
+    {
+        double fs;
+        int length;
+    } cases[] {
+        { 22050.0, 1024 }, { 34049.0, 1024 }, { 34050.0, 2048 },  { 44100.0, 2048 },  { 48000.0, 2048 },  { 68000.0, 4096 },
+        { 88200.0, 4096 }, { 96000.0, 4096 }, { 136000.0, 8192 }, { 176400.0, 8192 }, { 192000.0, 8192 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (rampLength (c.fs), c.length) << c.fs;
@@ -16,8 +20,12 @@ TEST (SampleRateClasses, RampLengthByRate)
 
 TEST (SampleRateClasses, BandBoundariesBelongToTheUpperBand)
 {
-    const struct { double fs; int band; } cases[] {
-        { 8000.0, 0 }, { 23024.9, 0 }, { 23025.0, 1 }, { 34050.0, 2 }, { 44100.0, 2 }, { 46000.0, 3 }, { 68000.0, 4 },
+    const struct
+    {
+        double fs;
+        int band;
+    } cases[] {
+        { 8000.0, 0 },  { 23024.9, 0 },  { 23025.0, 1 },  { 34050.0, 2 },  { 44100.0, 2 },  { 46000.0, 3 },  { 68000.0, 4 },
         { 92000.0, 5 }, { 136000.0, 5 }, { 136199.0, 5 }, { 136200.0, 6 }, { 184200.0, 7 }, { 384000.0, 7 },
     };
     for (const auto& c : cases)
@@ -30,7 +38,10 @@ TEST (SampleRateClasses, BandBoundariesBelongToTheUpperBand)
 
 TEST (DelayScaling, PrimesUpAndDown)
 {
-    const struct { int n, next, previous; } cases[] {
+    const struct
+    {
+        int n, next, previous;
+    } cases[] {
         { 0, 0, 0 }, { 1, 1, 1 }, { 2, 2, 2 }, { 3, 3, 3 }, { 4, 5, 3 }, { 8, 11, 7 }, { 13, 13, 13 }, { 24, 29, 23 }, { 1000, 1009, 997 },
     };
     for (const auto& c : cases)

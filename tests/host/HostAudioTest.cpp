@@ -30,10 +30,7 @@ bool useLayout (juce::AudioPluginInstance& plugin, const HostLayout& layout)
     return plugin.setBusesLayout (buses);
 }
 
-void setValue (juce::AudioPluginInstance& plugin, int index, float value)
-{
-    plugin.getParameters()[index]->setValueNotifyingHost (value);
-}
+void setValue (juce::AudioPluginInstance& plugin, int index, float value) { plugin.getParameters()[index]->setValueNotifyingHost (value); }
 
 juce::AudioBuffer<float> noiseBlock (juce::Random& random)
 {
@@ -60,10 +57,7 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-float rampMix (float gain, float processed, float dry)
-{
-    return gain * processed + (1.0f - gain) * dry;
-}
+float rampMix (float gain, float processed, float dry) { return gain * processed + (1.0f - gain) * dry; }
 } // namespace
 
 TEST_F (HostedPlugin, ImpulseComesOutFiniteInEveryChannelConfiguration)

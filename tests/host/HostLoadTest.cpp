@@ -11,13 +11,8 @@ struct ParameterSeen
 
 // The seven parameters as a host lists them, then the two the VST3 wrapper adds.
 const ParameterSeen expectedParameters[] {
-    { "onBypass", 1.0f, "On" },
-    { "reverbType", 0.0f, "Room" },
-    { "stereoOn", 0.0f, "Off" },
-    { "reverb", 0.5f, "5.00" },
-    { "tone", 0.5f, "5.00" },
-    { "wetLevel", 0.5f, "5.00" },
-    { "dryLevel", 0.5f, "5.00" },
+    { "onBypass", 1.0f, "On" }, { "reverbType", 0.0f, "Room" }, { "stereoOn", 0.0f, "Off" },  { "reverb", 0.5f, "5.00" },
+    { "tone", 0.5f, "5.00" },   { "wetLevel", 0.5f, "5.00" },   { "dryLevel", 0.5f, "5.00" },
 };
 } // namespace
 
@@ -112,7 +107,6 @@ TEST_F (HostedPlugin, AcceptsStereoMonoToStereoAndMonoOnly)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.size() << " in, " << c.out.size() << " out";
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted) << c.in.size() << " in, " << c.out.size() << " out";
     }
 }

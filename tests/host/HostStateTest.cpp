@@ -10,7 +10,7 @@ struct ComponentState
 {
     std::unique_ptr<juce::XmlElement> hostState;
     juce::MemoryBlock component;
-    size_t chunkSize = 0;   // the plug-in's own chunk at the start of component
+    size_t chunkSize = 0; // the plug-in's own chunk at the start of component
 
     std::unique_ptr<juce::XmlElement> document() const
     {
@@ -27,8 +27,9 @@ ComponentState split (const juce::MemoryBlock& blob)
     if (auto* component = state.hostState->getChildByName ("IComponent"))
         state.component.fromBase64Encoding (component->getAllSubText());
     if (state.component.getSize() >= 8)
-        state.chunkSize = juce::jmin (state.component.getSize(),
-                                      (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (state.component.getData(), 4)) + 9);
+        state.chunkSize =
+            juce::jmin (state.component.getSize(),
+                        (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (state.component.getData(), 4)) + 9);
     return state;
 }
 
@@ -37,7 +38,8 @@ juce::MemoryBlock withDocument (const ComponentState& state, const juce::XmlElem
 {
     juce::MemoryBlock component;
     juce::AudioProcessor::copyXmlToBinary (document, component);
-    component.append (juce::addBytesToPointer (state.component.getData(), (int) state.chunkSize), state.component.getSize() - state.chunkSize);
+    component.append (juce::addBytesToPointer (state.component.getData(), (int) state.chunkSize),
+                      state.component.getSize() - state.chunkSize);
 
     juce::XmlElement hostState (*state.hostState);
     hostState.getChildByName ("IComponent")->deleteAllTextElements();
@@ -62,9 +64,13 @@ void makeDistinctBank (juce::XmlElement& bank)
         for (auto* channel : preset->getChildIterator())
         {
             channel->setAttribute ("presetPath", "Bank/P" + juce::String (p) + (c == 0 ? "A" : "B") + ".tzdp");
-            const juce::String texts[] { c == 0 ? "true" : "false", juce::String ((p + c) % 5), p % 3 == 0 ? "true" : "false",
-                                         juce::String ((p * 2 + c + 1) / 100.0, 5), juce::String ((p * 2 + c + 2) / 100.0, 5),
-                                         juce::String ((p * 2 + c + 3) / 100.0, 5), juce::String ((p * 2 + c + 4) / 100.0, 5) };
+            const juce::String texts[] { c == 0 ? "true" : "false",
+                                         juce::String ((p + c) % 5),
+                                         p % 3 == 0 ? "true" : "false",
+                                         juce::String ((p * 2 + c + 1) / 100.0, 5),
+                                         juce::String ((p * 2 + c + 2) / 100.0, 5),
+                                         juce::String ((p * 2 + c + 3) / 100.0, 5),
+                                         juce::String ((p * 2 + c + 4) / 100.0, 5) };
             int i = 0;
             for (auto* value : channel->getChildIterator())
             {
@@ -153,7 +159,8 @@ TEST_F (HostedPlugin, HostProgramChangeAndGarbageStateAreSafe)
     {
         juce::XmlElement hostState (*state.hostState);
         hostState.getChildByName ("IComponent")->deleteAllTextElements();
-        hostState.getChildByName ("IComponent")->addTextElement (juce::MemoryBlock (state.component.getData(), (size_t) cut).toBase64Encoding());
+        hostState.getChildByName ("IComponent")
+            ->addTextElement (juce::MemoryBlock (state.component.getData(), (size_t) cut).toBase64Encoding());
         juce::MemoryBlock blob;
         juce::AudioProcessor::copyXmlToBinary (hostState, blob);
         plugin->setStateInformation (blob.getData(), (int) blob.getSize());

@@ -58,8 +58,7 @@ TEST (HallIndexShift, DryLevelReachesEachModelAtItsOwnIndex)
 TEST (HallIndexShift, EveryValueReachesEveryModelAtItsOwnIndex)
 {
     TavilonZD4819AudioProcessor processor;
-    const auto expectModels = [&processor] (float stereo, float reverb, float tone, float wet, float dry)
-    {
+    const auto expectModels = [&processor] (float stereo, float reverb, float tone, float wet, float dry) {
         // Room, plate, spring, shimmer: Bypass, StereoOn, Reverb, Tone, DryLevel, WetLevel.
         const float standard[] { 1.0f, stereo, reverb, tone, dry, wet };
         // Hall: Bypass, inert, StereoOn, Reverb, Tone, DryLevel, WetLevel.

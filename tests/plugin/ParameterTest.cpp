@@ -101,11 +101,16 @@ TEST_F (ProcessorTest, OutOfRangeIndicesAndNaNChangeNothing)
 
 TEST_F (ProcessorTest, DisplayTexts)
 {
-    const struct { int index; float value; const char* text; } cases[] {
-        { 0, 0.0f, "Off" }, { 0, 0.0001f, "On" }, { 2, 0.0f, "Off" }, { 2, 1.0f, "On" },
-        { 1, 0.0f, "Room" }, { 1, 0.25f, "Hall" }, { 1, 0.26f, "Plate" }, { 1, 0.5f, "Plate" },
-        { 1, 0.75f, "Spring" }, { 1, 0.76f, "Shimmer" }, { 1, 1.0f, "Shimmer" },
-        { 3, 0.123f, "1.23" }, { 4, 0.999f, "9.99" }, { 5, 0.5f, "5.00" }, { 6, 1.0f, "10.00" }, { 6, 0.0f, "0.00" },
+    const struct
+    {
+        int index;
+        float value;
+        const char* text;
+    } cases[] {
+        { 0, 0.0f, "Off" },     { 0, 0.0001f, "On" },    { 2, 0.0f, "Off" },     { 2, 1.0f, "On" },
+        { 1, 0.0f, "Room" },    { 1, 0.25f, "Hall" },    { 1, 0.26f, "Plate" },  { 1, 0.5f, "Plate" },
+        { 1, 0.75f, "Spring" }, { 1, 0.76f, "Shimmer" }, { 1, 1.0f, "Shimmer" }, { 3, 0.123f, "1.23" },
+        { 4, 0.999f, "9.99" },  { 5, 0.5f, "5.00" },     { 6, 1.0f, "10.00" },   { 6, 0.0f, "0.00" },
     };
     for (const auto& c : cases)
     {
@@ -116,7 +121,11 @@ TEST_F (ProcessorTest, DisplayTexts)
 
 TEST_F (ProcessorTest, ReverbTypeIndexFromValue)
 {
-    const struct { float value; int type; } cases[] {
+    const struct
+    {
+        float value;
+        int type;
+    } cases[] {
         { 0.0f, 0 }, { 0.1f, 1 }, { 0.25f, 1 }, { 0.26f, 2 }, { 0.5f, 2 }, { 0.75f, 3 }, { 0.76f, 4 }, { 1.0f, 4 },
     };
     for (const auto& c : cases)

@@ -44,7 +44,8 @@ struct ScratchFolder
 {
     ScratchFolder()
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavilon-art-XXXXXX").getFullPathName().toStdString();
+        auto pattern =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavilon-art-XXXXXX").getFullPathName().toStdString();
         std::vector<char> path (pattern.begin(), pattern.end());
         path.push_back ('\0');
 

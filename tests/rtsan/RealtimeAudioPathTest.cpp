@@ -21,7 +21,8 @@ namespace
 {
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-void processBlockInRealtime (TavilonZD4819AudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) [[clang::nonblocking]]
+void processBlockInRealtime (TavilonZD4819AudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    [[clang::nonblocking]]
 {
     processor.processBlock (buffer, midi);
 }
@@ -44,15 +45,13 @@ const ChannelLayout layouts[] { { 2, 2, "stereo" }, { 1, 2, "mono to stereo" }, 
 
 // Host block sizes, 0 included; the longest exceeds what the host announced
 // and the processor's scratch capacity, so it is processed in pieces.
-const int blockSizes[] { 0, 1, 2, 3, 5, 16, 17, 64, 100, 127, 128, 255, 256, 441, 512,
-                         1000, 1023, 1024, 2047, 2048, 3000, 4095, 4096, 20000 };
+const int blockSizes[] {
+    0, 1, 2, 3, 5, 16, 17, 64, 100, 127, 128, 255, 256, 441, 512, 1000, 1023, 1024, 2047, 2048, 3000, 4095, 4096, 20000
+};
 constexpr int longestBlock = 20000;
 constexpr int announcedBlockSize = 4096;
 
-float typeValue (int type)
-{
-    return static_cast<float> (type) / 4.0f;
-}
+float typeValue (int type) { return static_cast<float> (type) / 4.0f; }
 
 // Drives one processor as a host does: the audio thread's calls in a
 // real-time context, the message thread's timer ticks between blocks on a
@@ -182,8 +181,8 @@ TEST (RealtimeAudioPath, EveryTypeLayoutAndRateUnderAutomation)
         {
             const double firstRate = rates[rateIndex++ % std::size (rates)];
             const double secondRate = rates[rateIndex % std::size (rates)];
-            SCOPED_TRACE (juce::String (layout.name) + ", first type " + juce::String (firstType) + ", "
-                          + juce::String (firstRate) + " Hz then " + juce::String (secondRate) + " Hz");
+            SCOPED_TRACE (juce::String (layout.name) + ", first type " + juce::String (firstType) + ", " + juce::String (firstRate)
+                          + " Hz then " + juce::String (secondRate) + " Hz");
 
             RealtimeHost host (layout, firstType);
             host.prepare (firstRate);
@@ -253,10 +252,7 @@ void allocateInRealtime() [[clang::nonblocking]]
 
 std::mutex violationMutex;
 
-void lockInRealtime() [[clang::nonblocking]]
-{
-    const std::lock_guard<std::mutex> lock (violationMutex);
-}
+void lockInRealtime() [[clang::nonblocking]] { const std::lock_guard<std::mutex> lock (violationMutex); }
 } // namespace
 
 TEST (RealtimeAudioPathDeathTest, ViolationInARealtimeContextEndsTheRun)

@@ -19,12 +19,12 @@
 // Long runs are cut short in builds without optimisation or under a
 // sanitizer, where they would take minutes.
 #if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define MODEL_TEST_SHORT_RUNS 1
- #endif
+#if __has_feature(address_sanitizer)
+#define MODEL_TEST_SHORT_RUNS 1
+#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || ! defined(NDEBUG)
- #define MODEL_TEST_SHORT_RUNS 1
+#define MODEL_TEST_SHORT_RUNS 1
 #endif
 
 namespace ModelHarness
@@ -107,20 +107,14 @@ enum class Path
     wide
 };
 
-inline const char* pathName (Path path)
-{
-    return path == Path::mono ? "mono" : (path == Path::narrow ? "narrow" : "wide");
-}
+inline const char* pathName (Path path) { return path == Path::mono ? "mono" : (path == Path::narrow ? "narrow" : "wide"); }
 
 struct Stereo
 {
     std::vector<float> left, right;
 };
 
-inline Stereo silence (size_t length)
-{
-    return { std::vector<float> (length, 0.0f), std::vector<float> (length, 0.0f) };
-}
+inline Stereo silence (size_t length) { return { std::vector<float> (length, 0.0f), std::vector<float> (length, 0.0f) }; }
 
 // Left and right take turns, sample by sample, from one generator.
 inline Stereo stereoNoise (size_t length, Noise& source, float amplitude = 0.5f)

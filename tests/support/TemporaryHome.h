@@ -30,10 +30,8 @@ public:
 
         // mkdtemp picks and creates the folder in one step, so test processes
         // that ctest runs side by side never share (and delete) one tree.
-        const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile (prefix + "-XXXXXX")
-                                 .getFullPathName()
-                                 .toStdString();
+        const auto pattern =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
         std::vector<char> path (pattern.begin(), pattern.end());
         path.push_back ('\0');
         ready = ::mkdtemp (path.data()) != nullptr;

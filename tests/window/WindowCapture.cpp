@@ -11,15 +11,14 @@ juce::Image captureWindow (unsigned long window)
         return {};
 
     juce::Image result;
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
 
     if (XGetWindowAttributes (display, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable)
     {
         if (XImage* image =
                 XGetImage (display, (Window) window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap))
         {
-            auto channel = [] (unsigned long pixel, unsigned long mask)
-            {
+            auto channel = [] (unsigned long pixel, unsigned long mask) {
                 int shift = 0;
                 while (mask != 0 && (mask & 1) == 0)
                 {
@@ -69,7 +68,7 @@ void windowSizeOnServer (unsigned long window, int& width, int& height)
     if (display == nullptr)
         return;
 
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
 
     if (XGetWindowAttributes (display, (Window) window, &attributes) != 0)
     {

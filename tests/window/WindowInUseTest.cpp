@@ -40,7 +40,8 @@ class StandaloneLikeWindow final : public juce::DocumentWindow
 {
 public:
     StandaloneLikeWindow()
-        : juce::DocumentWindow ("Tavilon ZD4819", juce::Colours::darkgrey, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+        : juce::DocumentWindow ("Tavilon ZD4819", juce::Colours::darkgrey,
+                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
     {
     }
 
@@ -86,7 +87,7 @@ protected:
         window->setTopLeftPosition (40, 40);
         window->setVisible (true);
         ASSERT_TRUE (pumpUntil ([this] { return window->getPeer() != nullptr && editor->isShowing(); }));
-        pumpFor (100);   // the first ticks fill the controls
+        pumpFor (100); // the first ticks fill the controls
         clock = juce::Time::currentTimeMillis();
     }
 
@@ -114,7 +115,8 @@ protected:
 
     juce::ComponentPeer& peer() const { return *window->getPeer(); }
 
-    template <typename Type> Type& child (const juce::String& name) const
+    template <typename Type>
+    Type& child (const juce::String& name) const
     {
         for (auto* c : editor->getChildren())
             if (c->getName() == name)
@@ -193,7 +195,8 @@ protected:
         void timerCallback() override
         {
             auto* menu = juce::Component::getCurrentlyModalComponent();
-            const bool shown = menu != nullptr && menu->findParentComponentOfClass<juce::AudioProcessorEditor>() == nullptr && menu->isShowing();
+            const bool shown =
+                menu != nullptr && menu->findParentComponentOfClass<juce::AudioProcessorEditor>() == nullptr && menu->isShowing();
             const auto now = juce::Time::getMillisecondCounter();
 
             if (shown && shownSince == 0)
@@ -341,8 +344,7 @@ TEST_F (WindowInUse, SecondClickOfADoubleClickOnAMenuItemIsSwallowedAndNothingEl
 
     // The preset menu opens on a press on its label; the first item lies
     // over the A/B switch and is double-clicked there.
-    menuWatcher.start ([this] (juce::Component& menu)
-    {
+    menuWatcher.start ([this] (juce::Component& menu) {
         ASSERT_TRUE (menu.getScreenBounds().contains (onScreen (abSwitch)));
         clickMenu (menu, onScreen (abSwitch));
     });
@@ -380,8 +382,7 @@ TEST_F (WindowInUse, QuickSingleClicksAfterAMenuClosesReachTheirTargets)
     bringToFront();
 
     // A preset chosen from the menu, then at once the arrows and the label.
-    auto chooseFirstPreset = [this]
-    {
+    auto chooseFirstPreset = [this] {
         waitPastDoubleClick();
         menuWatcher.start ([this] (juce::Component& menu) { clickMenu (menu, menuItemOnScreen (menu, 0)); });
         clickEditor (presetLabel);
@@ -422,12 +423,12 @@ TEST_F (WindowInUse, QuickClickOnADialogOpenedFromTheFileMenuReachesIt)
     struct Case
     {
         const char* what;
-        std::function<void (juce::Component& menu)> choose;   // Save Preset As...
+        std::function<void (juce::Component& menu)> choose; // Save Preset As...
     };
 
     const Case cases[] {
-        { "chosen with the keyboard", [] (juce::Component& menu)
-          {
+        { "chosen with the keyboard",
+          [] (juce::Component& menu) {
               for (auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
                   menu.keyPressed (juce::KeyPress (key));
           } },
@@ -561,8 +562,7 @@ TEST_F (WindowInUse, CloseButtonWorksAtTheFirstClickWhileTheFileMenuIsOpen)
     // clicks the window's close button. Re-posted until the menu shows.
     bool clicked = false;
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    std::function<void()> clickClose = [&]
-    {
+    std::function<void()> clickClose = [&] {
         auto* menu = juce::Component::getCurrentlyModalComponent();
 
         if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
@@ -607,15 +607,15 @@ TEST_F (WindowInUse, StandaloneWindowKeepsThePanelsSize)
     EXPECT_TRUE (pumpUntil ([&] { return widest.width == 600; }, 5000)) << "the resize did not arrive";
     window->removeComponentListener (&widest);
 
-    EXPECT_TRUE (pumpUntil ([&] { return window->getBounds().getWidth() == fitted.getWidth() && window->getHeight() == fitted.getHeight(); }, 3000))
+    EXPECT_TRUE (
+        pumpUntil ([&] { return window->getBounds().getWidth() == fitted.getWidth() && window->getHeight() == fitted.getHeight(); }, 3000))
         << window->getBounds().toString();
     EXPECT_EQ (editor->getWidth(), 325);
     EXPECT_EQ (editor->getHeight(), 454);
 
     int width = 0, height = 0;
     EXPECT_TRUE (pumpUntil (
-        [&]
-        {
+        [&] {
             windowSizeOnServer (handle, width, height);
             return width == fitted.getWidth() && height == fitted.getHeight();
         },

@@ -18,7 +18,7 @@ namespace
 // Runs the message loop until `done` holds, for at most ten seconds.
 bool pumpUntil (const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
+    for (int i = 0; i < 500 && ! done(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     return done();
@@ -108,16 +108,13 @@ TEST_F (WindowOnDesktop, ScreenShowsThe325By454Panel)
 
     // The screen must show what the window draws by itself.
     juce::Image screen, expected;
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            expected = editor->createComponentSnapshot (editor->getLocalBounds());
-            screen = captureWindow (window);
-            return screen.isValid() && screen.getBounds() == expected.getBounds() &&
-                   countDifferentPixels (screen, expected, screen.getBounds()) == 0;
-        }))
-        << "screen and window differ in " << (screen.isValid() ? countDifferentPixels (screen, expected, screen.getBounds()) : -1)
-        << " pixels";
+    ASSERT_TRUE (pumpUntil ([&] {
+        expected = editor->createComponentSnapshot (editor->getLocalBounds());
+        screen = captureWindow (window);
+        return screen.isValid() && screen.getBounds() == expected.getBounds()
+               && countDifferentPixels (screen, expected, screen.getBounds()) == 0;
+    })) << "screen and window differ in "
+        << (screen.isValid() ? countDifferentPixels (screen, expected, screen.getBounds()) : -1) << " pixels";
 
     EXPECT_EQ (screen.getWidth(), 325);
     EXPECT_EQ (screen.getHeight(), 454);
@@ -125,8 +122,8 @@ TEST_F (WindowOnDesktop, ScreenShowsThe325By454Panel)
     // Where no control lies, the screen shows the panel picture itself.
     const auto background =
         juce::ImageFileFormat::loadFrom (TavilonZD4819BinImg::background_png, (size_t) TavilonZD4819BinImg::background_pngSize);
-    EXPECT_EQ (countDifferentPixels (screen, background, {172, 240, 60, 110}), 0);
-    EXPECT_EQ (countDifferentPixels (screen, background, {180, 195, 140, 30}), 0);
+    EXPECT_EQ (countDifferentPixels (screen, background, { 172, 240, 60, 110 }), 0);
+    EXPECT_EQ (countDifferentPixels (screen, background, { 180, 195, 140, 30 }), 0);
 
     juce::PNGImageFormat png;
     const juce::File shot (TAVILON_SCREENSHOT_PATH);
@@ -147,8 +144,7 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
     // returns. Re-posted until the menu shows, for at most a minute.
     bool itemChosen = false;
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    std::function<void()> pickAndClose = [&]
-    {
+    std::function<void()> pickAndClose = [&] {
         auto* menu = juce::Component::getCurrentlyModalComponent();
 
         if (menu == nullptr || menu == editor.get() || ! menu->isShowing())
@@ -160,7 +156,7 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
 
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        itemChosen = !menu->isCurrentlyModal();
+        itemChosen = ! menu->isCurrentlyModal();
         closeWindow();
     };
     juce::MessageManager::callAsync (pickAndClose);

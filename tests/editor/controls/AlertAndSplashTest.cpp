@@ -216,9 +216,9 @@ TEST (AlertBox, DeletingAShownBoxEndsItsModalState)
 
 TEST (AlertBox, ButtonImageCodesPickTheirStrips)
 {
-    const std::pair<int, const char*> cases[] { { 1, "ok" },     { 2, "ok" },       { 3, "cancel" },   { 4, "cancel" },
-                                                { 5, "save" },   { 6, "ok" },       { 7, "import" },   { 8, "newfolder" },
-                                                { 9, "download" }, { 10, "overwrite" }, { 0, "ok" }, { 11, "ok" } };
+    const std::pair<int, const char*> cases[] { { 1, "ok" },       { 2, "ok" },         { 3, "cancel" }, { 4, "cancel" },
+                                                { 5, "save" },     { 6, "ok" },         { 7, "import" }, { 8, "newfolder" },
+                                                { 9, "download" }, { 10, "overwrite" }, { 0, "ok" },     { 11, "ok" } };
 
     const auto strip = [] (const char* name) {
         int size = 0;
@@ -231,8 +231,9 @@ TEST (AlertBox, ButtonImageCodesPickTheirStrips)
     for (auto [code, name] : cases)
         EXPECT_TRUE (samePixels (alert.loadButtonImage (code), strip (name))) << code;
 
-    const std::pair<int, const char*> icons[] { { 1, "icononly_asterix" }, { 2, "ok" }, { 3, "icononly_smile" },
-                                                { 4, "icononly_frown" }, { 0, "icononly_asterix" }, { 9, "icononly_asterix" } };
+    const std::pair<int, const char*> icons[] { { 1, "icononly_asterix" }, { 2, "ok" },
+                                                { 3, "icononly_smile" },   { 4, "icononly_frown" },
+                                                { 0, "icononly_asterix" }, { 9, "icononly_asterix" } };
 
     for (auto [code, name] : icons)
         EXPECT_TRUE (samePixels (DalvexDialogImages::loadAlertIcon (code), strip (name))) << code;
@@ -384,13 +385,15 @@ TEST_F (AlertInParent, LongMessagesWrapBetweenWordsAndNoLineIsSqueezed)
 
         for (const auto& word : words)
             if (font.getStringWidthFloat (word) <= width)
-                EXPECT_TRUE (std::any_of (lines.begin(), lines.end(),
-                                          [&] (const juce::String& line) { return juce::StringArray::fromTokens (line, " ", "").contains (word); }))
+                EXPECT_TRUE (
+                    std::any_of (lines.begin(), lines.end(),
+                                 [&] (const juce::String& line) { return juce::StringArray::fromTokens (line, " ", "").contains (word); }))
                     << "cut: " << word;
 
         // Lines are filled: the next line's first word would not have fitted.
         for (int i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i].isNotEmpty() && lines[i + 1].isNotEmpty() && message.contains (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)))
+            if (lines[i].isNotEmpty() && lines[i + 1].isNotEmpty()
+                && message.contains (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)))
                 EXPECT_GT (font.getStringWidthFloat (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)), width) << i;
 
         // The label draws those lines, one band of ink per non-empty line,
@@ -406,7 +409,8 @@ TEST_F (AlertInParent, LongMessagesWrapBetweenWordsAndNoLineIsSqueezed)
         {
             const float expected = font.getStringWidthFloat (inked[i]);
             EXPECT_NEAR ((float) extents[(size_t) i].getLength(), expected, 3.0f) << inked[i];
-            EXPECT_NEAR ((float) (extents[(size_t) i].getStart() + extents[(size_t) i].getEnd()) / 2.0f, label().getWidth() / 2.0f, 3.0f) << inked[i];
+            EXPECT_NEAR ((float) (extents[(size_t) i].getStart() + extents[(size_t) i].getEnd()) / 2.0f, label().getWidth() / 2.0f, 3.0f)
+                << inked[i];
         }
     }
 }
@@ -422,8 +426,13 @@ TEST_F (AlertInParent, EveryMessageStaysInsideTheDarkPanelWrappedThenShrunkThenE
     struct Case
     {
         juce::String message;
-        juce::String path;   // the quoted path, which alone may be elided
-        enum { whole, shrunk, elided } fitted;
+        juce::String path; // the quoted path, which alone may be elided
+        enum
+        {
+            whole,
+            shrunk,
+            elided
+        } fitted;
     };
 
     const Case cases[] {
@@ -432,10 +441,12 @@ TEST_F (AlertInParent, EveryMessageStaysInsideTheDarkPanelWrappedThenShrunkThenE
         { "Are you sure you want to overwrite this preset?\n\n\"" + path ("il") + "\"", path ("il"), Case::shrunk },
         { "Couldn't save the preset!\n\n\"" + path ("W") + "\"", path ("W"), Case::elided },
         { "This preset belongs to another product.\n\n\"" + path ("Big Hall ") + "\"", path ("Big Hall "), Case::shrunk },
-        { "\"" + path ("m") + "\"\nwas made using a newer version of Tavilon ZD4819.\n"
-          "To use this preset correctly, please install the newest version from: https://www.dalvex.example/downloads",
+        { "\"" + path ("m")
+              + "\"\nwas made using a newer version of Tavilon ZD4819.\n"
+                "To use this preset correctly, please install the newest version from: https://www.dalvex.example/downloads",
           path ("m"), Case::elided },
-        { "User manual on: \"/home/" + name ("W") + "/Music/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\" is not available.",
+        { "User manual on: \"/home/" + name ("W")
+              + "/Music/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\" is not available.",
           "/home/" + name ("W") + "/Music/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf", Case::shrunk },
     };
 

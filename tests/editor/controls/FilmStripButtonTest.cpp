@@ -84,8 +84,8 @@ TEST (FilmStripButtons, EachClassShowsTheFrameOfItsTableForEveryState)
 
     for (const auto& c : frameCases)
     {
-        SCOPED_TRACE (juce::String ("toggle mode ") + (c.toggleMode ? "on" : "off") + ", state " + (c.on ? "on" : "off")
-                      + ", pointer " + juce::String ((int) c.pointer));
+        SCOPED_TRACE (juce::String ("toggle mode ") + (c.toggleMode ? "on" : "off") + ", state " + (c.on ? "on" : "off") + ", pointer "
+                      + juce::String ((int) c.pointer));
 
         twoState.setClickingTogglesState (c.toggleMode);
         kick.setClickingTogglesState (c.toggleMode);

@@ -77,9 +77,19 @@ TEST_F (LevelKnob, ConstructionGivesAContinuousRotaryKnobWithoutTextBox)
 TEST_F (LevelKnob, FrameRoundsTheValueUpToTheNextOfItsHundredFrames)
 {
     const std::pair<double, int> cases[] {
-        { 0.0, 0 }, { 0.004, 1 }, { 0.01, 1 }, { 0.5, 50 }, { 0.995, 100 }, { 1.0, 100 },
+        { 0.0, 0 },
+        { 0.004, 1 },
+        { 0.01, 1 },
+        { 0.5, 50 },
+        { 0.995, 100 },
+        { 1.0, 100 },
         // Exact hundredths show their own frame, in double and as the host's floats.
-        { 0.07, 7 }, { 0.29, 29 }, { 0.57, 57 }, { (double) 0.07f, 7 }, { (double) 0.57f, 57 }, { (double) 0.99f, 99 },
+        { 0.07, 7 },
+        { 0.29, 29 },
+        { 0.57, 57 },
+        { (double) 0.07f, 7 },
+        { (double) 0.57f, 57 },
+        { (double) 0.99f, 99 },
     };
 
     for (auto [value, frame] : cases)
@@ -116,7 +126,8 @@ TEST_F (LevelKnob, DoubleClickReturnsToItsValueButAltClickDoesNot)
     knob.setDoubleClickReturnValue (true, 0.5);
     knob.setValue (0.2, juce::dontSendNotification);
 
-    const auto altClick = mouseEvent (knob, { 32.0f, 32.0f }, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
+    const auto altClick =
+        mouseEvent (knob, { 32.0f, 32.0f }, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
     knob.mouseDown (altClick);
     knob.mouseUp (altClick);
     EXPECT_EQ (knob.getValue(), 0.2);
@@ -146,8 +157,19 @@ TEST_F (TypeSelector, ShowsTheTypeTheEngineUsesForEveryValue)
 {
     // The engine plays type ceil (4 v): 0.1 is Hall, 0.3 Plate, 0.6 Spring, 0.8 Shimmer.
     const std::pair<double, int> cases[] {
-        { 0.0, 0 }, { 0.1, 1 }, { 0.25, 1 }, { 0.3, 2 }, { 0.5, 2 }, { 0.6, 3 }, { 0.75, 3 }, { 0.8, 4 }, { 1.0, 4 },
-        { (double) 0.1f, 1 }, { (double) 0.26f, 2 }, { (double) std::nextafter (0.25f, 1.0f), 2 }, { (double) std::nextafter (0.75f, 0.0f), 3 },
+        { 0.0, 0 },
+        { 0.1, 1 },
+        { 0.25, 1 },
+        { 0.3, 2 },
+        { 0.5, 2 },
+        { 0.6, 3 },
+        { 0.75, 3 },
+        { 0.8, 4 },
+        { 1.0, 4 },
+        { (double) 0.1f, 1 },
+        { (double) 0.26f, 2 },
+        { (double) std::nextafter (0.25f, 1.0f), 2 },
+        { (double) std::nextafter (0.75f, 0.0f), 3 },
     };
 
     for (auto [value, type] : cases)

@@ -31,10 +31,7 @@ protected:
         ASSERT_EQ (presetRoot(), home.getChildFile ("Musik/Audio Music Apps/Dalvex/Presets/TavilonZD4819"));
     }
 
-    void TearDown() override
-    {
-        temporaryHome.reset();
-    }
+    void TearDown() override { temporaryHome.reset(); }
 
 
 private:
@@ -87,16 +84,10 @@ inline void click (juce::Button& button)
 
 // A component's opacity to two decimals: the framework keeps it in 8 bits,
 // so 0.5 reads back as 128 / 255.
-inline float alphaOf (const juce::Component& component)
-{
-    return std::round (component.getAlpha() * 100.0f) / 100.0f;
-}
+inline float alphaOf (const juce::Component& component) { return std::round (component.getAlpha() * 100.0f) / 100.0f; }
 
 // The one modal component in front, or null.
-inline juce::Component* frontModal()
-{
-    return juce::Component::getCurrentlyModalComponent (0);
-}
+inline juce::Component* frontModal() { return juce::Component::getCurrentlyModalComponent (0); }
 
 // The message text of an alert box (its label "titleText_").
 inline juce::String messageOf (const juce::Component& alert)

@@ -49,8 +49,7 @@ protected:
     template <typename Dialog = DalvexFileBrowser>
     Dialog& make (int mode, const juce::String& wildcard = "*.tzdp", int title = 1, const juce::File& root = {})
     {
-        auto dialog = std::make_unique<Dialog> ("browser", "Save", root == juce::File() ? folder : root, wildcard,
-                                                mode, title, 5, 3, 8);
+        auto dialog = std::make_unique<Dialog> ("browser", "Save", root == juce::File() ? folder : root, wildcard, mode, title, 5, 3, 8);
         auto& ref = *dialog;
         window.addChildComponent (dialog.get());
         dialogs.push_back (std::move (dialog));
@@ -83,9 +82,8 @@ TEST_F (FileBrowserDialogTest, OkIsEnabledByTheRuleOfEachMode)
         bool enabled;
     };
     const Case cases[] {
-        { 1, "a.tzdp", true },   { 1, "missing.tzdp", false }, { 1, "", false }, { 1, "sub", false },
-        { 5, "", false },        { 5, "sub", false },          { 5, "new", true }, { 5, "a.tzdp", true },
-        { 2, "", true },         { 3, "", true },              { 4, "", true },
+        { 1, "a.tzdp", true }, { 1, "missing.tzdp", false }, { 1, "", false }, { 1, "sub", false }, { 5, "", false }, { 5, "sub", false },
+        { 5, "new", true },    { 5, "a.tzdp", true },        { 2, "", true },  { 3, "", true },     { 4, "", true },
     };
 
     for (const auto& c : cases)
@@ -120,16 +118,15 @@ TEST_F (FileBrowserDialogTest, ModesBuildTheirContentAndListWhatTheyMayChoose)
         EXPECT_EQ (findChild<DalvexNewFolderComponent> (dialog, "newFolderComponent_") != nullptr, mode == 5);
     }
 
-    auto names = [] (DalvexFileBrowser& d)
-    {
+    auto names = [] (DalvexFileBrowser& d) {
         auto list = listedNames (*d.getFileBrowser());
         list.sort (false);
         return list.joinIntoString (" ");
     };
     EXPECT_EQ (names (make (1, "*.tzdp")), "a.tzdp sub");
-    EXPECT_EQ (names (make (1, "")), "a.tzdp b.txt sub");   // no pattern lists every file
+    EXPECT_EQ (names (make (1, "")), "a.tzdp b.txt sub"); // no pattern lists every file
     EXPECT_EQ (names (make (1, "   ")), "a.tzdp b.txt sub");
-    EXPECT_EQ (names (make (4, "*.tzdp")), "sub");          // folders only
+    EXPECT_EQ (names (make (4, "*.tzdp")), "sub"); // folders only
 
     // A mode outside 1 to 5 builds nothing, and showing it does nothing.
     for (int mode : { 0, 6 })
@@ -152,7 +149,7 @@ TEST_F (FileBrowserDialogTest, ShowEmptiesTheNameAndRescansTheFolder)
 
     ASSERT_TRUE (makeFile (folder.getChildFile ("c.tzdp")));
     dialog.show();
-    EXPECT_EQ (dialog.getFileBrowser()->getSelectedFile (0), folder);   // empty name box
+    EXPECT_EQ (dialog.getFileBrowser()->getSelectedFile (0), folder); // empty name box
     EXPECT_TRUE (listedNames (*dialog.getFileBrowser()).contains ("c.tzdp"));
 }
 
@@ -160,7 +157,7 @@ TEST_F (FileBrowserDialogTest, OpensInTheRootFolderOnceItExistsThenWhereTheUserL
 {
     const auto root = home.getChildFile ("later/root");
     auto& dialog = make (5, "*.tzdp", 1, root);
-    EXPECT_NE (dialog.getFileBrowser()->getRoot(), root);   // the framework starts above a missing folder
+    EXPECT_NE (dialog.getFileBrowser()->getRoot(), root); // the framework starts above a missing folder
 
     ASSERT_TRUE (root.getChildFile ("sub").createDirectory().wasOk());
     dialog.show();
@@ -302,11 +299,13 @@ TEST_F (FileBrowserDialogTest, BrowserDrawsInTheDialogsColoursWithGreyLabels)
     ASSERT_NE (list, nullptr);
     const auto listBottom = list->getBounds().getBottomLeft() + juce::Point<int> (20, -5);
 
-    for (const auto& [what, where] : { std::pair<const char*, juce::Point<int>> { "list", list->getBounds().getCentre() },
-                                       { "list bottom", listBottom },
-                                       { "path box", parts[parts.indexOf (findChild<juce::ComboBox> (browser, "path"))]->getBounds().getCentre().withX (20) },
-                                       { "file-name box", dialog.getFileNameBox()->getBounds().getTopRight() + juce::Point<int> (-4, 4) } })
-        EXPECT_TRUE (isDark (image.getPixelAt (where.x, where.y))) << what << ": " << image.getPixelAt (where.x, where.y).toDisplayString (false);
+    for (const auto& [what, where] :
+         { std::pair<const char*, juce::Point<int>> { "list", list->getBounds().getCentre() },
+           { "list bottom", listBottom },
+           { "path box", parts[parts.indexOf (findChild<juce::ComboBox> (browser, "path"))]->getBounds().getCentre().withX (20) },
+           { "file-name box", dialog.getFileNameBox()->getBounds().getTopRight() + juce::Point<int> (-4, 4) } })
+        EXPECT_TRUE (isDark (image.getPixelAt (where.x, where.y)))
+            << what << ": " << image.getPixelAt (where.x, where.y).toDisplayString (false);
 }
 
 TEST_F (FileBrowserDialogTest, PathBoxShowsTheEndOfALongPath)
@@ -367,8 +366,7 @@ TEST_F (FileBrowserDialogTest, EscapeAndReturnActAsCancelAndOk)
     auto* nameBox = dialog.getFileNameBox();
 
     // The text box posts the key, whose handler posts the button's click.
-    const auto deliverKeyAndClick = []
-    {
+    const auto deliverKeyAndClick = [] {
         deliverPostedMessages();
         deliverPostedMessages();
     };
@@ -377,7 +375,7 @@ TEST_F (FileBrowserDialogTest, EscapeAndReturnActAsCancelAndOk)
     // Return in the file-name box right after typing: the enabling rule is
     // applied at once, so the name typed just now is saved.
     nameBox->setText ("fresh", true);
-    EXPECT_FALSE (okOf (dialog).isEnabled());   // the 200 ms poll has not run yet
+    EXPECT_FALSE (okOf (dialog).isEnabled()); // the 200 ms poll has not run yet
     EXPECT_TRUE (nameBox->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     deliverKeyAndClick();
     EXPECT_EQ (dialog.okClicks, 1);

@@ -80,15 +80,15 @@ TEST_F (NewFolderDialogTest, TypedNameBecomesALegalFolderNameInTheShownFolder)
 
     struct Case
     {
-        juce::String typed, created;   // created empty: nothing happens
+        juce::String typed, created; // created empty: nothing happens
     };
     const Case cases[] {
         { "Bass/Verbs?", "BassVerbs" },
         { "a:b*c\"d<e>f|g#h@i,j;k^l\\m", "abcdefghijklm" },
         { longName, longName.substring (0, 128) },
-        { "~", "~" },              // a name, not the home folder
+        { "~", "~" }, // a name, not the home folder
         { "~root", "~root" },
-        { "?*/:", "" },            // nothing legal is left: OK does nothing
+        { "?*/:", "" }, // nothing legal is left: OK does nothing
     };
 
     const auto homeBefore = entriesOf (home);

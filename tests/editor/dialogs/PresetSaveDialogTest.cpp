@@ -54,12 +54,13 @@ protected:
         menu->setFileExtension ("*.tzdp");
         window.addAndMakeVisible (menu.get());
 
-        browser = std::make_unique<DalvexPresetBrowser> ("savePresetBrowser_", "Save", root, "*.tzdp", 5, 1, 5, 3, 8,
-                                                         &processor, menu.get());
+        browser =
+            std::make_unique<DalvexPresetBrowser> ("savePresetBrowser_", "Save", root, "*.tzdp", 5, 1, 5, 3, 8, &processor, menu.get());
         overwrite = std::make_unique<DalvexOverwriteComponent> ("overwritePresetComponent_", &processor, menu.get());
         alert = std::make_unique<DalvexAlertComponent> ("alert_", 1, 1, 3);
 
-        for (juce::Component* overlay : { (juce::Component*) browser.get(), (juce::Component*) overwrite.get(), (juce::Component*) alert.get() })
+        for (juce::Component* overlay :
+             { (juce::Component*) browser.get(), (juce::Component*) overwrite.get(), (juce::Component*) alert.get() })
         {
             window.addChildComponent (overlay);
             overlay->setBounds (0, 0, 325, 454);
@@ -160,7 +161,7 @@ TEST_F (PresetSaveDialogTest, ExtensionIsAppendedUnlessTheNameEndsInItExactly)
         { "y.tzdp", "y.tzdp" },
         { "z.TZDP", "z.TZDP.tzdp" },
         { "w.txt", "w.txt.tzdp" },
-        { "deep/er/v", "deep/er/v.tzdp" },   // '/' names sub-folders, which are made
+        { "deep/er/v", "deep/er/v.tzdp" }, // '/' names sub-folders, which are made
     };
 
     for (const auto& c : cases)
@@ -210,8 +211,8 @@ TEST_F (PresetSaveDialogTest, OkAndNewFolderAreEnabledOnlyInsideThePresetFolder)
         bool ok, newFolder;
     };
     const Case cases[] {
-        { root, "", false, true },     // the folder itself is no file to save
-        { root, "sub", false, true },  // nor is an existing sub-folder
+        { root, "", false, true },    // the folder itself is no file to save
+        { root, "sub", false, true }, // nor is an existing sub-folder
         { root, "x", true, true },
         { root.getChildFile ("sub"), "x", true, true },
         { root.getParentDirectory(), "x", false, false },
@@ -242,11 +243,11 @@ TEST_F (PresetSaveDialogTest, PathsOutsideThePresetFolderAreRefusedEvenIfOkComes
         juce::String name;
     };
     const Case cases[] {
-        { root.getSiblingFile ("TavilonZD4819-old"), "x" },    // sibling folders named like the root
+        { root.getSiblingFile ("TavilonZD4819-old"), "x" }, // sibling folders named like the root
         { root.getSiblingFile ("TavilonZD4819 backup"), "x" },
-        { root.getSiblingFile ("tavilonzd4819"), "x" },        // another folder on a case-sensitive disk
-        { root.getChildFile ("link-out"), "x" },               // a link leading out
-        { root, "linked" },                                    // a preset file linked to one outside
+        { root.getSiblingFile ("tavilonzd4819"), "x" }, // another folder on a case-sensitive disk
+        { root.getChildFile ("link-out"), "x" },        // a link leading out
+        { root, "linked" },                             // a preset file linked to one outside
         { root, "../x" },
         { root, "~/x" },
         { root, outside.getChildFile ("x").getFullPathName() },
@@ -258,7 +259,7 @@ TEST_F (PresetSaveDialogTest, PathsOutsideThePresetFolderAreRefusedEvenIfOkComes
         ASSERT_TRUE (c.folder.createDirectory().wasOk());
         choose (c.folder, c.name);
 
-        browser->savePreset();   // OK clicked before the poll could disable it
+        browser->savePreset(); // OK clicked before the poll could disable it
 
         EXPECT_TRUE (browser->isVisible());
         EXPECT_EQ (frontModal(), browser.get());
@@ -268,11 +269,9 @@ TEST_F (PresetSaveDialogTest, PathsOutsideThePresetFolderAreRefusedEvenIfOkComes
         EXPECT_EQ (outside.getChildFile ("x.tzdp").loadFileAsString(), "keep");
     }
 
-    for (const auto& notWritten : { root.getSiblingFile ("TavilonZD4819-old/x.tzdp"),
-                                    root.getSiblingFile ("TavilonZD4819 backup/x.tzdp"),
-                                    root.getSiblingFile ("tavilonzd4819/x.tzdp"),
-                                    root.getSiblingFile ("x.tzdp"),
-                                    home.getChildFile ("x.tzdp") })
+    for (const auto& notWritten :
+         { root.getSiblingFile ("TavilonZD4819-old/x.tzdp"), root.getSiblingFile ("TavilonZD4819 backup/x.tzdp"),
+           root.getSiblingFile ("tavilonzd4819/x.tzdp"), root.getSiblingFile ("x.tzdp"), home.getChildFile ("x.tzdp") })
         EXPECT_FALSE (notWritten.exists()) << notWritten.getFullPathName();
 }
 
@@ -314,7 +313,7 @@ TEST_F (PresetSaveDialogTest, FailedSaveIsReportedAndNotShownAsSaved)
 {
     ASSERT_TRUE (makeFile (root.getChildFile ("Init.tzdp"), "old"));
     menu->setSelectedFilePath ("Init.tzdp");
-    ASSERT_TRUE (makeFile (root.getChildFile ("afile")));   // a file where a folder is needed
+    ASSERT_TRUE (makeFile (root.getChildFile ("afile"))); // a file where a folder is needed
 
     saveAs (root, "afile/x");
 
@@ -352,7 +351,8 @@ TEST_F (PresetSaveDialogTest, NameBoxTakesWhatCanBeSavedAndTheLongestNameSavesAn
         juce::String typed;
         juce::String kept;
     };
-    for (const auto& t : { Typing { longest + "xyz", longest }, Typing { juce::String::repeatedString (euro, 100), juce::String::repeatedString (euro, limit / 3) },
+    for (const auto& t : { Typing { longest + "xyz", longest },
+                           Typing { juce::String::repeatedString (euro, 100), juce::String::repeatedString (euro, limit / 3) },
                            Typing { longest, longest } })
     {
         box.setHighlightedRegion ({ 0, box.getTotalNumChars() });
@@ -402,13 +402,13 @@ TEST_F (PresetSaveDialogTest, SavePresetAsksAboutTheLivePresetOnlyInsideThePrese
 
     struct Case
     {
-        juce::String livePath, shownName;   // shownName empty: not asked
+        juce::String livePath, shownName; // shownName empty: not asked
     };
     const Case cases[] {
         { "p.tzdp", "p.tzdp" },
         { "Springs/q.tzdp", "Springs/q.tzdp" },
         { "missing.tzdp", "" },
-        { outside.getFullPathName(), "" },   // from a host's saved state
+        { outside.getFullPathName(), "" }, // from a host's saved state
         { "../TavilonZD4819-old/p.tzdp", "" },
         { "~/outside.tzdp", "" },
         { "", "" },

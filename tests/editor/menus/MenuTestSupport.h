@@ -22,7 +22,7 @@ class TemporaryHomeTest : public ::testing::Test
 {
 protected:
     juce::File home;
-    juce::File root;   // presetRoot(), created
+    juce::File root; // presetRoot(), created
 
     void SetUp() override
     {
@@ -34,11 +34,7 @@ protected:
         ASSERT_TRUE (root.createDirectory().wasOk());
     }
 
-    void TearDown() override
-    {
-        temporaryHome.reset();
-    }
-
+    void TearDown() override { temporaryHome.reset(); }
 
     juce::File addFile (const juce::String& relPath, const juce::String& text = "x") const
     {

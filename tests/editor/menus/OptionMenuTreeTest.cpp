@@ -64,7 +64,7 @@ TEST_F (OptionMenuTreeTest, SubFoldersComeFirstAndOnlyMatchingFilesAreListed)
     addFile ("a.tzdp");
     addFile ("b.tzdp");
     addFile ("notes.txt");
-    addFile (".a.tzdp.saving.tmp");   // what an interrupted save leaves behind
+    addFile (".a.tzdp.saving.tmp"); // what an interrupted save leaves behind
     addFile ("S/s.tzdp");
     addFile (".Hidden/h.tzdp");
     ASSERT_TRUE (root.getChildFile ("Empty").createDirectory().wasOk());
@@ -82,8 +82,8 @@ TEST_F (OptionMenuTreeTest, FoldersAndFilesAreSortedByNameAsTheFileBrowserListsT
 {
     // Created in an order that is neither sorted nor reversed: the file
     // system's own listing order must not show through.
-    for (auto name : { "preset 10.tzdp", "Beta.tzdp", "folder 10/x.tzdp", "preset 1.tzdp", "zeta/z.tzdp", "alpha.tzdp",
-                       "Alpha/a.tzdp", "Preset 2.tzdp", "folder 9/y.tzdp", "b.tzdp", "B.tzdp" })
+    for (auto name : { "preset 10.tzdp", "Beta.tzdp", "folder 10/x.tzdp", "preset 1.tzdp", "zeta/z.tzdp", "alpha.tzdp", "Alpha/a.tzdp",
+                       "Preset 2.tzdp", "folder 9/y.tzdp", "b.tzdp", "B.tzdp" })
         addFile (name);
 
     EXPECT_EQ (rootMenu(), "Alpha{a.tzdp=1} folder 9{y.tzdp=2} folder 10{x.tzdp=3} zeta{z.tzdp=4} "
@@ -101,8 +101,8 @@ TEST_F (OptionMenuTreeTest, FoldersAndFilesAreSortedByNameAsTheFileBrowserListsT
     // The framework's file browser, which the save browser shows, orders
     // the root's files (and, apart from them, its folders) the same way.
     juce::WildcardFileFilter filter ("*.tzdp", "*", {});
-    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, root,
-                                        &filter, nullptr);
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, root, &filter,
+                                        nullptr);
     auto& list = browser.getDisplayComponent()->directoryContentsList;
     while (list.isStillLoading())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
@@ -125,9 +125,9 @@ TEST_F (OptionMenuTreeTest, SymbolicLinkLoopsDoNotHangTheScan)
 {
     addFile ("S/s.tzdp");
     addFile ("r.tzdp");
-    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("S/up"), true));                  // back to the root
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("S/up"), true)); // back to the root
     ASSERT_TRUE (root.getChildFile ("S").createSymbolicLink (root.getChildFile ("S/self"), true));
-    ASSERT_TRUE (root.getChildFile ("S").createSymbolicLink (root.getChildFile ("L"), true));  // a second way into S
+    ASSERT_TRUE (root.getChildFile ("S").createSymbolicLink (root.getChildFile ("L"), true)); // a second way into S
 
     // Linked folders are not followed: the menu holds each real file once.
     EXPECT_EQ (rootMenu(), "S{s.tzdp=1} r.tzdp=2");
@@ -149,8 +149,8 @@ TEST_F (OptionMenuTreeTest, MissingRootGivesAnEmptyMenuAndNothingToStep)
     // A press on an empty tree shows nothing and changes nothing.
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (mouse, {}, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  tree.get(), tree.get(), now, {}, now, 1, false);
+    const juce::MouseEvent press (mouse, {}, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, tree.get(), tree.get(),
+                                  now, {}, now, 1, false);
     tree->mouseDown (press);
     EXPECT_EQ (listener.calls, 0);
     EXPECT_EQ (tree->getSelectedFilePath(), "");
@@ -165,7 +165,7 @@ TEST_F (OptionMenuTreeTest, ChoosingAFileSelectsItAndTellsTheListenersOnce)
     ASSERT_EQ (rootMenu().substr (0, 12), "S{s.tzdp=1} ");
     EXPECT_TRUE (tree->menuItemChosen (1));
     EXPECT_EQ (listener.calls, 1);
-    EXPECT_EQ (listener.textSeen, "before");   // listeners run before the label changes
+    EXPECT_EQ (listener.textSeen, "before"); // listeners run before the label changes
     EXPECT_EQ (tree->getSelectedFilePath(), "S/s.tzdp");
     EXPECT_EQ (tree->getSelectedFileIndex(), 1);
     EXPECT_EQ (tree->getText(), "s");
@@ -196,7 +196,7 @@ TEST_F (OptionMenuTreeTest, ChoosingASameNamedFileOfAnotherFolderIsReported)
 
     ASSERT_TRUE (tree->menuItemChosen (inA));
     ASSERT_EQ (listener.calls, 1);
-    tree->setSelectedFileIndex (inB);   // next/previous: label still "x", nobody told
+    tree->setSelectedFileIndex (inB); // next/previous: label still "x", nobody told
     ASSERT_EQ (tree->getText(), "x");
     ASSERT_EQ (listener.calls, 1);
 
@@ -222,7 +222,7 @@ TEST_F (OptionMenuTreeTest, ResultOfAMenuShownBeforeARescanNamesTheFileItShowed)
     EXPECT_EQ (tree->getSelectedFilePath(), juce::File (last).getFileName());
     EXPECT_EQ (tree->getSelectedFileIndex(), 2);
 
-    EXPECT_FALSE (tree->menuItemChosen (1));   // the file it showed is gone
+    EXPECT_FALSE (tree->menuItemChosen (1)); // the file it showed is gone
     EXPECT_FALSE (tree->menuItemChosen (4));
     EXPECT_EQ (tree->getSelectedFileIndex(), 2);
 }
@@ -232,7 +232,12 @@ TEST_F (OptionMenuTreeTest, NextAndPreviousWrapAround)
     for (auto name : { "a.tzdp", "b.tzdp", "c.tzdp" })
         addFile (name);
 
-    struct Step { int from; bool forward; int to; };   // from 0: nothing selected yet
+    struct Step
+    {
+        int from;
+        bool forward;
+        int to;
+    }; // from 0: nothing selected yet
     const Step steps[] { { 0, true, 1 }, { 0, false, 3 }, { 3, true, 1 }, { 1, false, 3 }, { 2, true, 3 }, { 2, false, 1 } };
     for (const auto& step : steps)
     {

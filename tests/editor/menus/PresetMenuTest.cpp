@@ -89,8 +89,7 @@ struct FileSizeLimit final
 
 TEST_F (PresetMenuTest, PresetFolderLiesInTheMusicFolder)
 {
-    EXPECT_EQ (root.getFullPathName(),
-               home.getFullPathName() + "/Musik/Audio Music Apps/Dalvex/Presets/TavilonZD4819");
+    EXPECT_EQ (root.getFullPathName(), home.getFullPathName() + "/Musik/Audio Music Apps/Dalvex/Presets/TavilonZD4819");
 }
 
 TEST_F (PresetMenuTest, WrittenFileHoldsTheLiveSetAsIndentedUtf8Xml)
@@ -100,25 +99,22 @@ TEST_F (PresetMenuTest, WrittenFileHoldsTheLiveSetAsIndentedUtf8Xml)
     ASSERT_TRUE (menu->writePreset (&processor, "Mine.tzdp"));
 
     const juce::String nl ("\r\n");
-    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nl + nl
-        + "<dalvexPatch version=\"1.0\">" + nl
-        + "  <DeviceName>Tavilon ZD4819</DeviceName>" + nl
-        + "  <Properties deviceProductID=\"" + productIdentifier + "\" deviceVersion=\"1.0.0\"" + nl
-        + "              presetVersion=\"1.0\">" + nl
-        + "    <Value property=\"onBypass\" type=\"boolean\">true</Value>" + nl
-        + "    <Value property=\"reverbType\" type=\"number\">2</Value>" + nl
-        + "    <Value property=\"stereoOn\" type=\"boolean\">true</Value>" + nl
-        + "    <Value property=\"reverb\" type=\"number\">0.25000</Value>" + nl
-        + "    <Value property=\"tone\" type=\"number\">0.12346</Value>" + nl
-        + "    <Value property=\"wetLevel\" type=\"number\">1.00000</Value>" + nl
-        + "    <Value property=\"dryLevel\" type=\"number\">0.00000</Value>" + nl
-        + "  </Properties>" + nl
-        + "</dalvexPatch>" + nl;
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nl + nl + "<dalvexPatch version=\"1.0\">" + nl
+                                  + "  <DeviceName>Tavilon ZD4819</DeviceName>" + nl + "  <Properties deviceProductID=\""
+                                  + productIdentifier + "\" deviceVersion=\"1.0.0\"" + nl + "              presetVersion=\"1.0\">" + nl
+                                  + "    <Value property=\"onBypass\" type=\"boolean\">true</Value>" + nl
+                                  + "    <Value property=\"reverbType\" type=\"number\">2</Value>" + nl
+                                  + "    <Value property=\"stereoOn\" type=\"boolean\">true</Value>" + nl
+                                  + "    <Value property=\"reverb\" type=\"number\">0.25000</Value>" + nl
+                                  + "    <Value property=\"tone\" type=\"number\">0.12346</Value>" + nl
+                                  + "    <Value property=\"wetLevel\" type=\"number\">1.00000</Value>" + nl
+                                  + "    <Value property=\"dryLevel\" type=\"number\">0.00000</Value>" + nl + "  </Properties>" + nl
+                                  + "</dalvexPatch>" + nl;
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (root.getChildFile ("Mine.tzdp").loadFileAsData (bytes));
     EXPECT_EQ (bytes.toString(), expected);
-    EXPECT_EQ (filesOnDisk(), "Mine.tzdp");   // no temporary file left
+    EXPECT_EQ (filesOnDisk(), "Mine.tzdp"); // no temporary file left
 
     EXPECT_EQ (menu->getText(), "Mine");
     EXPECT_FALSE (menu->isMarkedAsChanged());
@@ -200,12 +196,11 @@ TEST_F (PresetMenuTest, LabelElidesALongNameButNeverTheMarker)
     const juce::String longName ("A very long preset name that never fits the label of the window");
     addFile (longName + ".tzdp");
     addFile ("Short.tzdp");
-    menu->setBounds (WindowLayout::presetMenu);   // as the window places it
+    menu->setBounds (WindowLayout::presetMenu); // as the window places it
     const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
 
     // What is drawn fits the label at the framework's narrowest squeeze.
-    auto fitsLabel = [this] (const juce::String& shown)
-    {
+    auto fitsLabel = [this] (const juce::String& shown) {
         const auto font = menu->getLookAndFeel().getLabelFont (*menu);
         const auto width = (float) menu->getLookAndFeel().getLabelBorderSize (*menu).subtractedFrom (menu->getLocalBounds()).getWidth();
         return font.getStringWidthFloat (shown) * juce::Font::getDefaultMinimumHorizontalScaleFactor() <= width;
@@ -237,7 +232,7 @@ TEST_F (PresetMenuTest, LabelElidesALongNameButNeverTheMarker)
 
 TEST_F (PresetMenuTest, MarkerIsAddedOnceAndClearedBySelection)
 {
-    menu->setSelectedFilePath ("Init.tzdp");   // no such file
+    menu->setSelectedFilePath ("Init.tzdp"); // no such file
     EXPECT_EQ (menu->getText(), "Init*");
     EXPECT_TRUE (menu->isMarkedAsChanged());
     menu->setPresetHasChanged();
@@ -260,7 +255,7 @@ TEST_F (PresetMenuTest, PickingTheMarkedPresetAgainReloadsIt)
 {
     ASSERT_TRUE (menu->writePreset (&processor, "Init.tzdp"));
     menu->createPopupMenu();
-    ASSERT_TRUE (menu->menuItemChosen (1));   // reported once as a new choice
+    ASSERT_TRUE (menu->menuItemChosen (1)); // reported once as a new choice
     ASSERT_EQ (listener.calls, 1);
 
     menu->setPresetHasChanged();
@@ -296,7 +291,7 @@ TEST_F (PresetMenuTest, ReadAppliesAFileByRelativeOrFullPath)
     setValues ({ 0.0f, 0.25f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f });
     ASSERT_TRUE (menu->writePreset (&processor, "Sub/P.tzdp"));
     auto saved = values();
-    saved[paramReverbType] = 1.0f / 4.000001f;   // stored as the type index 1
+    saved[paramReverbType] = 1.0f / 4.000001f; // stored as the type index 1
     const auto text = menu->getText();
 
     for (const auto& path : { juce::String ("Sub/P.tzdp"), root.getChildFile ("Sub/P.tzdp").getFullPathName() })
@@ -305,7 +300,7 @@ TEST_F (PresetMenuTest, ReadAppliesAFileByRelativeOrFullPath)
         EXPECT_EQ (menu->readPreset (&processor, path), presetLoaded) << path;
         EXPECT_EQ (values(), saved) << path;
     }
-    EXPECT_EQ (menu->getText(), text);   // reading leaves the label alone
+    EXPECT_EQ (menu->getText(), text); // reading leaves the label alone
 
     addFile ("Broken.tzdp", "<dalvexPatch");
     EXPECT_EQ (menu->readPreset (&processor, "Broken.tzdp"), presetNotADocument);
@@ -323,8 +318,12 @@ TEST_F (PresetMenuTest, NothingOutsideThePresetFolderIsReadOrWritten)
     setValues ({ 0.0f, 1.0f, 1.0f, 0.9f, 0.9f, 0.9f, 0.9f });
     const auto before = values();
     const juce::String rootPath = root.getFullPathName();
-    const juce::String paths[] { "../../../../../outside.tzdp", outside.getFullPathName(), rootPath + "/../../../../../outside.tzdp",
-                                 "/tmp" + rootPath + "/Good.tzdp", "Link.tzdp", "Sub/../../../../../../outside.tzdp" };
+    const juce::String paths[] { "../../../../../outside.tzdp",
+                                 outside.getFullPathName(),
+                                 rootPath + "/../../../../../outside.tzdp",
+                                 "/tmp" + rootPath + "/Good.tzdp",
+                                 "Link.tzdp",
+                                 "Sub/../../../../../../outside.tzdp" };
     for (const auto& path : paths)
     {
         EXPECT_EQ (menu->readPreset (&processor, path), presetNotADocument) << path;

@@ -76,18 +76,12 @@ struct Placement
 };
 
 const Placement placements[] {
-    { "bypass_png", WindowLayout::bypassButton },
-    { "reverb_png", WindowLayout::reverbKnob },
-    { "tone_png", WindowLayout::toneKnob },
-    { "wetlevel_png", WindowLayout::wetLevelKnob },
-    { "drylevel_png", WindowLayout::dryLevelKnob },
-    { "type_png", WindowLayout::typeKnobAreaInWindow },
-    { "file_png", WindowLayout::fileButton },
-    { "left_png", WindowLayout::presetDecButton },
-    { "right_png", WindowLayout::presetIncButton },
-    { "ab_png", WindowLayout::abButton },
-    { "atob_png", WindowLayout::abCopyButton },
-    { "btoa_png", WindowLayout::abCopyButton },
+    { "bypass_png", WindowLayout::bypassButton },   { "reverb_png", WindowLayout::reverbKnob },
+    { "tone_png", WindowLayout::toneKnob },         { "wetlevel_png", WindowLayout::wetLevelKnob },
+    { "drylevel_png", WindowLayout::dryLevelKnob }, { "type_png", WindowLayout::typeKnobAreaInWindow },
+    { "file_png", WindowLayout::fileButton },       { "left_png", WindowLayout::presetDecButton },
+    { "right_png", WindowLayout::presetIncButton }, { "ab_png", WindowLayout::abButton },
+    { "atob_png", WindowLayout::abCopyButton },     { "btoa_png", WindowLayout::abCopyButton },
     { "stereo_png", WindowLayout::stereoOnButton },
 };
 
@@ -150,7 +144,8 @@ TEST (EmbeddedImages, StripFramesMatchThePanelAlongTheirEdges)
                 const int y = by * (bounds.getHeight() - 1);
                 const int windowX = bounds.getX() + fx * (bounds.getWidth() - 1);
                 const int windowY = bounds.getY() + y;
-                EXPECT_LE (channelDistance (strip.getPixelAt (x, frame * bounds.getHeight() + y), background.getPixelAt (windowX, windowY)), 6)
+                EXPECT_LE (channelDistance (strip.getPixelAt (x, frame * bounds.getHeight() + y), background.getPixelAt (windowX, windowY)),
+                           6)
                     << "frame " << frame << " corner " << x << ", " << y;
             }
         }

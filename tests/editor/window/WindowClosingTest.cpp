@@ -15,14 +15,15 @@ namespace
 {
 using Editor = TavilonZD4819AudioProcessorEditor;
 
-const Values defaults{1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
 
 // A host may close the window at any moment: whatever is open then closes
 // as a cancel.
 class WindowClosing : public WindowTest
 {
 protected:
-    template <typename Type> static Type& inside (const juce::Component& parent, const juce::String& name)
+    template <typename Type>
+    static Type& inside (const juce::Component& parent, const juce::String& name)
     {
         for (auto* c : parent.getChildren())
             if (c->getName() == name)
@@ -58,15 +59,13 @@ TEST_F (WindowClosing, ClosingWithAnyDialogOpenCancelsItAndWritesNothing)
 
     const Case cases[] {
         { "save browser with a new name typed",
-          [this]
-          {
+          [this] {
               editor->fileMenuResult (Editor::fileMenuSavePresetAs);
               browser().getFileNameBox()->setText ("New one", true);
               browser().timerCallback();
           } },
         { "overwrite question over the save browser",
-          [this]
-          {
+          [this] {
               editor->fileMenuResult (Editor::fileMenuSavePresetAs);
               browser().getFileNameBox()->setText ("Mine", true);
               browser().timerCallback();
@@ -74,8 +73,7 @@ TEST_F (WindowClosing, ClosingWithAnyDialogOpenCancelsItAndWritesNothing)
               ASSERT_TRUE (inside<juce::Component> (browser(), "overwriteComponent_").isVisible());
           } },
         { "new-folder dialog with a name typed",
-          [this]
-          {
+          [this] {
               editor->fileMenuResult (Editor::fileMenuSavePresetAs);
               browser().createNewFolder();
               auto& dialog = inside<DalvexNewFolderComponent> (browser(), "newFolderComponent_");
@@ -83,8 +81,7 @@ TEST_F (WindowClosing, ClosingWithAnyDialogOpenCancelsItAndWritesNothing)
               inside<juce::TextEditor> (dialog, "textEditor_").setText ("Folder");
           } },
         { "message box over the new-folder dialog",
-          [this]
-          {
+          [this] {
               editor->fileMenuResult (Editor::fileMenuSavePresetAs);
               browser().createNewFolder();
               auto& dialog = inside<DalvexNewFolderComponent> (browser(), "newFolderComponent_");
@@ -94,20 +91,17 @@ TEST_F (WindowClosing, ClosingWithAnyDialogOpenCancelsItAndWritesNothing)
               ASSERT_TRUE (inside<juce::Component> (dialog, "alertComponent_").isVisible());
           } },
         { "window's overwrite question",
-          [this]
-          {
+          [this] {
               editor->fileMenuResult (Editor::fileMenuSavePreset);
               ASSERT_TRUE (child<juce::Component> ("overwritePresetComponent_").isVisible());
           } },
         { "message box",
-          [this]
-          {
+          [this] {
               editor->fileMenuResult (Editor::fileMenuUserManual);
               ASSERT_TRUE (child<juce::Component> ("alert_").isVisible());
           } },
         { "about box",
-          [this]
-          {
+          [this] {
               click (child<juce::Button> ("aboutShowButton_"));
               ASSERT_TRUE (child<juce::Component> ("aboutContainer_").isVisible());
           } },
@@ -117,7 +111,7 @@ TEST_F (WindowClosing, ClosingWithAnyDialogOpenCancelsItAndWritesNothing)
     {
         SCOPED_TRACE (c.what);
         processor->setLivePresetPath ("Mine.tzdp");
-        processor->setParameter (paramTone, 0.125f);   // differs from the file
+        processor->setParameter (paramTone, 0.125f); // differs from the file
         const auto before = presetFolderState();
 
         openWindow();

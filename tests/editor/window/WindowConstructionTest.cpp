@@ -25,7 +25,11 @@ juce::Image atobStrip() { return decode (TavilonZD4819UpperPanelBinImg::atob_png
 
 juce::Image btoaStrip() { return decode (TavilonZD4819UpperPanelBinImg::btoa_png, TavilonZD4819UpperPanelBinImg::btoa_pngSize); }
 
-template <typename Type> bool isA (juce::Component* c) { return dynamic_cast<Type*> (c) != nullptr; }
+template <typename Type>
+bool isA (juce::Component* c)
+{
+    return dynamic_cast<Type*> (c) != nullptr;
+}
 
 using WindowConstruction = WindowTest;
 } // namespace
@@ -42,25 +46,25 @@ TEST_F (WindowConstruction, ChildrenInStackingOrderWithNamesBoundsAndVisibility)
         std::function<bool (juce::Component*)> hasClass;
     };
 
-    const std::vector<Row> expected{
-        {"fileButton_", {4, 3, 60, 29}, true, isA<Dalvex2StateKickButton>},
-        {"presetDecButton_", {262, 3, 29, 29}, true, isA<Dalvex2StateKickButton>},
-        {"presetIncButton_", {291, 3, 29, 29}, true, isA<Dalvex2StateKickButton>},
-        {"presetMenu_", {67, 3, 192, 26}, true, isA<DalvexPresetMenu>},
-        {"abButton_", {105, 37, 37, 19}, true, isA<Dalvex2StateButton>},
-        {"abCopyButton_", {165, 33, 70, 24}, true, isA<Dalvex2StateKickButton>},
-        {"bypassButton_", {238, 357, 55, 96}, true, isA<Dalvex4StateButton3PDT>},
-        {"stereoOnButton_", {265, 63, 53, 20}, true, isA<Dalvex2StateButton>},
-        {"reverbKnob_", {16, 122, 64, 64}, true, isA<Dalvex2msLog25Knob>},
-        {"toneKnob_", {92, 122, 64, 64}, true, isA<DalvexKnob>},
-        {"wetLevelKnob_", {169, 122, 64, 64}, true, isA<DalvexKnob>},
-        {"dryLevelKnob_", {245, 122, 64, 64}, true, isA<DalvexKnob>},
-        {"reverbTypeKnob_", {8, 229, 159, 136}, true, isA<DalvexTavilonKnob>},
-        {"aboutShowButton_", {15, 379, 109, 58}, true, isA<Dalvex2StateKickButton>},
-        {"aboutContainer_", {0, 0, 325, 454}, false, isA<DalvexSplashScreen>},
-        {"savePresetBrowser_", {0, 0, 325, 454}, false, isA<DalvexPresetBrowser>},
-        {"overwritePresetComponent_", {0, 0, 325, 454}, false, isA<DalvexOverwriteComponent>},
-        {"alert_", {0, 0, 325, 454}, false, isA<DalvexAlertComponent>},
+    const std::vector<Row> expected {
+        { "fileButton_", { 4, 3, 60, 29 }, true, isA<Dalvex2StateKickButton> },
+        { "presetDecButton_", { 262, 3, 29, 29 }, true, isA<Dalvex2StateKickButton> },
+        { "presetIncButton_", { 291, 3, 29, 29 }, true, isA<Dalvex2StateKickButton> },
+        { "presetMenu_", { 67, 3, 192, 26 }, true, isA<DalvexPresetMenu> },
+        { "abButton_", { 105, 37, 37, 19 }, true, isA<Dalvex2StateButton> },
+        { "abCopyButton_", { 165, 33, 70, 24 }, true, isA<Dalvex2StateKickButton> },
+        { "bypassButton_", { 238, 357, 55, 96 }, true, isA<Dalvex4StateButton3PDT> },
+        { "stereoOnButton_", { 265, 63, 53, 20 }, true, isA<Dalvex2StateButton> },
+        { "reverbKnob_", { 16, 122, 64, 64 }, true, isA<Dalvex2msLog25Knob> },
+        { "toneKnob_", { 92, 122, 64, 64 }, true, isA<DalvexKnob> },
+        { "wetLevelKnob_", { 169, 122, 64, 64 }, true, isA<DalvexKnob> },
+        { "dryLevelKnob_", { 245, 122, 64, 64 }, true, isA<DalvexKnob> },
+        { "reverbTypeKnob_", { 8, 229, 159, 136 }, true, isA<DalvexTavilonKnob> },
+        { "aboutShowButton_", { 15, 379, 109, 58 }, true, isA<Dalvex2StateKickButton> },
+        { "aboutContainer_", { 0, 0, 325, 454 }, false, isA<DalvexSplashScreen> },
+        { "savePresetBrowser_", { 0, 0, 325, 454 }, false, isA<DalvexPresetBrowser> },
+        { "overwritePresetComponent_", { 0, 0, 325, 454 }, false, isA<DalvexOverwriteComponent> },
+        { "alert_", { 0, 0, 325, 454 }, false, isA<DalvexAlertComponent> },
     };
 
     EXPECT_EQ (editor->getWidth(), 325);
@@ -97,14 +101,14 @@ TEST_F (WindowConstruction, TimerRunsEvery20Milliseconds)
 
 TEST_F (WindowConstruction, ControlsStartFromTheLiveSetWithoutTellingTheHost)
 {
-    setChannel (0, 1, {0.0f, 0.75f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f}, "B.tzdp");
+    setChannel (0, 1, { 0.0f, 0.75f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f }, "B.tzdp");
     processor->programs[0].activeChannel = 1;
 
     openWindow();
 
     EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (host.displayUpdates, 0);
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 1, 1, 1 }));
 
     EXPECT_FALSE (child<juce::Button> ("bypassButton_").getToggleState());
     EXPECT_TRUE (child<juce::Button> ("stereoOnButton_").getToggleState());
@@ -124,7 +128,7 @@ TEST_F (WindowConstruction, ControlsStartFromTheLiveSetWithoutTellingTheHost)
     tick();
     EXPECT_TRUE (child<juce::Button> ("abButton_").getToggleState());
     EXPECT_TRUE (showsFrame (paint (child<juce::Component> ("abCopyButton_")), btoaStrip(), 0));
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 0, 0, 0 }));
     EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (host.displayUpdates, 0);
     EXPECT_EQ (processor->getLiveChannel(), 1);

@@ -13,8 +13,8 @@ using namespace windowtest;
 
 namespace
 {
-const Values defaults{1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
-const Values setB{0.0f, 0.5f, 1.0f, 0.8f, 0.7f, 0.6f, 0.1f};
+const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
+const Values setB { 0.0f, 0.5f, 1.0f, 0.8f, 0.7f, 0.6f, 0.1f };
 
 juce::Image copyStrip (bool bLive)
 {
@@ -38,8 +38,7 @@ using WindowControls = WindowTest;
 // default, as a press shows it now).
 void choose (DalvexPresetMenu& menu, const juce::String& fileName, const juce::PopupMenu& popup)
 {
-    std::function<int (const juce::PopupMenu&)> find = [&] (const juce::PopupMenu& m)
-    {
+    std::function<int (const juce::PopupMenu&)> find = [&] (const juce::PopupMenu& m) {
         for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
         {
             const auto& item = it.getItem();
@@ -60,10 +59,7 @@ void choose (DalvexPresetMenu& menu, const juce::String& fileName, const juce::P
     menu.menuItemChosen (id);
 }
 
-void choose (DalvexPresetMenu& menu, const juce::String& fileName)
-{
-    choose (menu, fileName, menu.createPopupMenu());
-}
+void choose (DalvexPresetMenu& menu, const juce::String& fileName) { choose (menu, fileName, menu.createPopupMenu()); }
 } // namespace
 
 TEST_F (WindowControls, KnobDragsAndDoubleClicksReachTheirParameter)
@@ -76,10 +72,10 @@ TEST_F (WindowControls, KnobDragsAndDoubleClicksReachTheirParameter)
         bool returnsToCentre;
     };
 
-    const Case cases[]{
-        {"reverbKnob_", paramReverb, {32, 32}, true},          {"toneKnob_", paramTone, {32, 32}, true},
-        {"wetLevelKnob_", paramWetLevel, {32, 32}, true},      {"dryLevelKnob_", paramDryLevel, {32, 32}, true},
-        {"reverbTypeKnob_", paramReverbType, {50, 80}, false},
+    const Case cases[] {
+        { "reverbKnob_", paramReverb, { 32, 32 }, true },          { "toneKnob_", paramTone, { 32, 32 }, true },
+        { "wetLevelKnob_", paramWetLevel, { 32, 32 }, true },      { "dryLevelKnob_", paramDryLevel, { 32, 32 }, true },
+        { "reverbTypeKnob_", paramReverbType, { 50, 80 }, false },
     };
 
     for (int i = paramReverb; i <= paramDryLevel; ++i)
@@ -112,7 +108,7 @@ TEST_F (WindowControls, KnobDragsAndDoubleClicksReachTheirParameter)
 
         if (c.returnsToCentre)
         {
-            EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>>{{c.parameter, 0.5f}}));
+            EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>> { { c.parameter, 0.5f } }));
             EXPECT_EQ (liveValues()[(size_t) c.parameter], 0.5f);
         }
         else
@@ -139,7 +135,7 @@ TEST_F (WindowControls, TypeLabelClickSelectsItsType)
     selector.mouseUp (mouseEvent (selector, spring, spring));
     deliverPostedMessages();
 
-    EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>>{{paramReverbType, 0.75f}}));
+    EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>> { { paramReverbType, 0.75f } }));
 }
 
 TEST_F (WindowControls, SwitchesSendOneOrZero)
@@ -151,7 +147,8 @@ TEST_F (WindowControls, SwitchesSendOneOrZero)
     click (child<juce::Button> ("stereoOnButton_"));
     click (child<juce::Button> ("bypassButton_"));
 
-    EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>>{{paramOnBypass, 0.0f}, {paramStereoOn, 1.0f}, {paramOnBypass, 1.0f}}));
+    EXPECT_EQ (host.changes,
+               (std::vector<std::pair<int, float>> { { paramOnBypass, 0.0f }, { paramStereoOn, 1.0f }, { paramOnBypass, 1.0f } }));
     EXPECT_EQ (liveValues()[paramStereoOn], 1.0f);
 }
 
@@ -175,7 +172,7 @@ TEST_F (WindowControls, ABSwitchMakesTheOtherSetLiveAndTellsTheHost)
     EXPECT_EQ (processor->liveParams[paramReverb].load(), setB[paramReverb]);
     EXPECT_EQ (presetName(), "B");
     EXPECT_TRUE (showsFrame (paint (copy), copyStrip (true), 0));
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 1, 1, 0 }));
 
     tick();
     EXPECT_EQ (child<juce::Slider> ("reverbKnob_").getValue(), (double) setB[paramReverb]);
@@ -224,15 +221,15 @@ TEST_F (WindowControls, ABCopyWhileALiveCopiesAOntoBQuietly)
     EXPECT_EQ (processor->programs[0].presetPath[1], "B.tzdp");
     EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (host.displayUpdates, 0);
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 0, 0, 0 }));
 }
 
 TEST_F (WindowControls, PreviousAndNextLoadPresetsAndWrapAround)
 {
-    const std::map<juce::String, Values> presets{
-        {"A.tzdp", {1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f}},
-        {"B.tzdp", {1.0f, 0.25f, 1.0f, 0.2f, 0.2f, 0.2f, 0.2f}},
-        {"C.tzdp", {0.0f, 0.5f, 0.0f, 0.3f, 0.3f, 0.3f, 0.3f}},
+    const std::map<juce::String, Values> presets {
+        { "A.tzdp", { 1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f } },
+        { "B.tzdp", { 1.0f, 0.25f, 1.0f, 0.2f, 0.2f, 0.2f, 0.2f } },
+        { "C.tzdp", { 0.0f, 0.5f, 0.0f, 0.3f, 0.3f, 0.3f, 0.3f } },
     };
     for (const auto& [path, values] : presets)
         writePreset (path, values);
@@ -254,8 +251,8 @@ TEST_F (WindowControls, PreviousAndNextLoadPresetsAndWrapAround)
     };
 
     const auto wrap = [] (int n) { return (n + 2) % 3 + 1; }; // item numbers run 1 to 3
-    for (const auto& step : {Step{"presetIncButton_", wrap (start + 1)}, Step{"presetIncButton_", wrap (start + 2)},
-                             Step{"presetIncButton_", wrap (start + 3)}, Step{"presetDecButton_", wrap (start + 2)}})
+    for (const auto& step : { Step { "presetIncButton_", wrap (start + 1) }, Step { "presetIncButton_", wrap (start + 2) },
+                              Step { "presetIncButton_", wrap (start + 3) }, Step { "presetDecButton_", wrap (start + 2) } })
     {
         SCOPED_TRACE (step.button + juce::String (" to ") + juce::String (step.index));
         host.clear();
@@ -270,7 +267,7 @@ TEST_F (WindowControls, PreviousAndNextLoadPresetsAndWrapAround)
         EXPECT_EQ (liveValues(), expected);
         EXPECT_EQ (host.changes, allOf (expected));
         EXPECT_GE (host.displayUpdates, 1);
-        EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
+        EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 1, 1, 0 }));
 
         tick();
         EXPECT_EQ (presetName(), root.getChildFile (path).getFileNameWithoutExtension());
@@ -281,7 +278,7 @@ TEST_F (WindowControls, PreviousAndNextLoadPresetsAndWrapAround)
 
 TEST_F (WindowControls, MenuChoiceLoadsAndReportsANewerVersion)
 {
-    const Values newer{1.0f, 0.75f, 0.0f, 0.4f, 0.4f, 0.4f, 0.4f};
+    const Values newer { 1.0f, 0.75f, 0.0f, 0.4f, 0.4f, 0.4f, 0.4f };
     writePreset ("Later/Newer.tzdp", newer, productIdentifier, "1.5");
 
     openWindow();
@@ -293,25 +290,25 @@ TEST_F (WindowControls, MenuChoiceLoadsAndReportsANewerVersion)
     choose (child<DalvexPresetMenu> ("presetMenu_"), "Newer.tzdp");
     EXPECT_EQ (processor->getLivePresetPath(), "Later/Newer.tzdp");
     EXPECT_EQ (liveValues(), asRead (newer));
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 1, 1, 0 }));
     ASSERT_TRUE (alert.isVisible());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert);
     EXPECT_EQ (messageOf (alert), "\"Later/Newer.tzdp\"\nwas made using a newer version of Tavilon ZD4819.\n"
                                   "To use this preset correctly, please install the newest version from: "
                                   "https://www.dalvex.example/downloads");
-    EXPECT_FALSE (child<juce::Component> ("alert_").getChildComponent (2)->isVisible());   // CANCEL
+    EXPECT_FALSE (child<juce::Component> ("alert_").getChildComponent (2)->isVisible()); // CANCEL
     tick();
     EXPECT_EQ (presetName(), "Newer");
 }
 
 TEST_F (WindowControls, PresetThatCannotBeLoadedIsReportedAndChangesNothing)
 {
-    const Values live{0.0f, 0.25f, 1.0f, 0.3f, 0.3f, 0.3f, 0.3f};
+    const Values live { 0.0f, 0.25f, 1.0f, 0.3f, 0.3f, 0.3f, 0.3f };
     writePreset ("Live.tzdp", live);
     processor->setLivePresetPath ("Live.tzdp");
     processor->readPreset (parsePresetFile (root.getChildFile ("Live.tzdp")), true);
 
-    const Values other{1.0f, 1.0f, 0.0f, 0.9f, 0.9f, 0.9f, 0.9f};
+    const Values other { 1.0f, 1.0f, 0.0f, 0.9f, 0.9f, 0.9f, 0.9f };
     writePreset ("Foreign.tzdp", other, "com.example.Other");
     const unsigned char noise[] { 0x8f, 0x03, 0xfe, 0x00, 0x3c, 0x7f, 0x01, 0xff, 0x3e };
     ASSERT_TRUE (root.getChildFile ("Noise.tzdp").replaceWithData (noise, sizeof (noise)));
@@ -333,17 +330,17 @@ TEST_F (WindowControls, PresetThatCannotBeLoadedIsReportedAndChangesNothing)
         juce::String message;
     };
 
-    const Case cases[]{
-        {"Noise.tzdp", "Couldn't load the preset!\n\n\"Noise.tzdp\""},
-        {"Empty.tzdp", "Couldn't load the preset!\n\n\"Empty.tzdp\""},
-        {"Cut.tzdp", "Couldn't load the preset!\n\n\"Cut.tzdp\""},
-        {"Plain.tzdp", "Couldn't load the preset!\n\n\"Notes/Plain.tzdp\""},
-        {"Pipe.tzdp", "Couldn't load the preset!\n\n\"Pipe.tzdp\""},
-        {"Foreign.tzdp", "This preset belongs to another product.\n\n\"Foreign.tzdp\""},
-        {"Gone.tzdp", "Couldn't load the preset!\n\n\"Gone.tzdp\""},   // deleted after the menu was built
+    const Case cases[] {
+        { "Noise.tzdp", "Couldn't load the preset!\n\n\"Noise.tzdp\"" },
+        { "Empty.tzdp", "Couldn't load the preset!\n\n\"Empty.tzdp\"" },
+        { "Cut.tzdp", "Couldn't load the preset!\n\n\"Cut.tzdp\"" },
+        { "Plain.tzdp", "Couldn't load the preset!\n\n\"Notes/Plain.tzdp\"" },
+        { "Pipe.tzdp", "Couldn't load the preset!\n\n\"Pipe.tzdp\"" },
+        { "Foreign.tzdp", "This preset belongs to another product.\n\n\"Foreign.tzdp\"" },
+        { "Gone.tzdp", "Couldn't load the preset!\n\n\"Gone.tzdp\"" }, // deleted after the menu was built
     };
 
-    for (const bool marked : {false, true})
+    for (const bool marked : { false, true })
     {
         // The label as the user sees it: "Live", or "Live*" after a change
         // made in the window and undone (the values equal the file's again).
@@ -371,12 +368,12 @@ TEST_F (WindowControls, PresetThatCannotBeLoadedIsReportedAndChangesNothing)
                 ASSERT_TRUE (alert.isVisible());
                 EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert);
                 EXPECT_EQ (messageOf (alert), c.message);
-                EXPECT_FALSE (alert.getChildComponent (2)->isVisible());   // CANCEL: OK alone
+                EXPECT_FALSE (alert.getChildComponent (2)->isVisible()); // CANCEL: OK alone
                 EXPECT_EQ (processor->getLivePresetPath(), "Live.tzdp");
                 EXPECT_EQ (liveValues(), values);
                 EXPECT_EQ (presetName(), marked ? "Live*" : "Live");
                 EXPECT_EQ (menu.isMarkedAsChanged(), marked);
-                EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+                EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 0, 0, 0 }));
                 EXPECT_TRUE (host.changes.empty());
                 EXPECT_EQ (host.displayUpdates, 0);
 
@@ -401,8 +398,8 @@ TEST_F (WindowControls, PresetThatCannotBeLoadedIsReportedAndChangesNothing)
 
 TEST_F (WindowControls, StepsOntoAPresetThatCannotBeLoadedAreReportedOnceAndPassed)
 {
-    const Values a{1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f};
-    const Values c{0.0f, 0.5f, 1.0f, 0.3f, 0.3f, 0.3f, 0.3f};
+    const Values a { 1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f };
+    const Values c { 0.0f, 0.5f, 1.0f, 0.3f, 0.3f, 0.3f, 0.3f };
     writePreset ("A.tzdp", a);
     writePreset ("B.tzdp", a, "com.example.Other");
     writePreset ("C.tzdp", c);
@@ -417,12 +414,12 @@ TEST_F (WindowControls, StepsOntoAPresetThatCannotBeLoadedAreReportedOnceAndPass
     struct Step
     {
         const char* button;
-        const char* live;   // the live preset afterwards
-        bool reported;      // the step reached B
+        const char* live; // the live preset afterwards
+        bool reported;    // the step reached B
     };
 
-    for (const auto& step : {Step{"presetIncButton_", "A", true}, Step{"presetIncButton_", "C", false},
-                             Step{"presetDecButton_", "C", true}, Step{"presetDecButton_", "A", false}})
+    for (const auto& step : { Step { "presetIncButton_", "A", true }, Step { "presetIncButton_", "C", false },
+                              Step { "presetDecButton_", "C", true }, Step { "presetDecButton_", "A", false } })
     {
         SCOPED_TRACE (juce::String (step.button) + " to " + step.live);
         host.clear();

@@ -12,7 +12,7 @@ namespace
 {
 using Editor = TavilonZD4819AudioProcessorEditor;
 
-const Values defaults{1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
 
 class WindowFileMenu : public WindowTest
 {
@@ -104,13 +104,13 @@ std::string describe (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        if (!out.empty())
+        if (! out.empty())
             out += " | ";
         if (item.isSeparator)
             out += "---";
         else
-            out += std::to_string (item.itemID) + " " + item.text.toStdString() + (item.isEnabled ? "" : " (disabled)") +
-                   (item.isTicked ? " (ticked)" : "") + (item.subMenu != nullptr ? " (sub-menu)" : "");
+            out += std::to_string (item.itemID) + " " + item.text.toStdString() + (item.isEnabled ? "" : " (disabled)")
+                   + (item.isTicked ? " (ticked)" : "") + (item.subMenu != nullptr ? " (sub-menu)" : "");
     }
     return out;
 }
@@ -128,7 +128,7 @@ TEST_F (WindowFileMenu, DismissedOrUnknownResultDoesNothing)
     openWindow();
     tick();
 
-    for (int result : {0, -1, 6, 100})
+    for (int result : { 0, -1, 6, 100 })
     {
         editor->fileMenuResult (result);
 
@@ -213,8 +213,8 @@ TEST_F (WindowFileMenu, SavePresetNeverOverwritesAFileOutsideThePresetFolder)
     openWindow();
     tick();
 
-    for (const auto& path : {juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Link.tzdp"),
-                             juce::String ("~/outside.tzdp"), juce::String()})
+    for (const auto& path : { juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Link.tzdp"),
+                              juce::String ("~/outside.tzdp"), juce::String() })
     {
         SCOPED_TRACE (path);
         processor->setLivePresetPath (path);
@@ -258,8 +258,8 @@ TEST_F (WindowFileMenu, MissingUserManualNamesItsFullPath)
 
     ASSERT_TRUE (alert().isVisible());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &alert());
-    EXPECT_EQ (messageOf (alert()), "User manual on: \"" + home.getFullPathName() +
-                                        "/Musik/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\"" + " is not available.");
+    EXPECT_EQ (messageOf (alert()), "User manual on: \"" + home.getFullPathName()
+                                        + "/Musik/Audio Music Apps/Dalvex/User Manuals/TavilonZD4819 Manual.pdf\"" + " is not available.");
     EXPECT_FALSE (cancelShown (alert()));
 }
 

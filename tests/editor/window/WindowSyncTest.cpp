@@ -6,7 +6,7 @@ using namespace windowtest;
 
 namespace
 {
-const Values defaults{1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
 
 using WindowSync = WindowTest;
 } // namespace
@@ -32,7 +32,7 @@ TEST_F (WindowSync, HostAutomationFollowsOnTheNextTickAndMarksThePresetOnce)
 
     // Only the host spoke: the window wrote nothing back.
     EXPECT_TRUE (host.changes.empty());
-    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ (flags(), (std::array<std::uint8_t, 3> { 0, 0, 0 }));
 }
 
 TEST_F (WindowSync, TickWithoutFlagsChangesNothing)
@@ -51,7 +51,7 @@ TEST_F (WindowSync, TickWithoutFlagsChangesNothing)
 
 TEST_F (WindowSync, ProgramChangeRefreshesControlsAndNameOnThreeTicks)
 {
-    const Values three{0.0f, 1.0f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f};
+    const Values three { 0.0f, 1.0f, 1.0f, 0.1f, 0.2f, 0.3f, 0.4f };
     writePreset ("Sub/Three.tzdp", three);
     setChannel (3, 1, three, "Sub/Three.tzdp");
     processor->programs[3].activeChannel = 1;
@@ -74,7 +74,7 @@ TEST_F (WindowSync, ProgramChangeRefreshesControlsAndNameOnThreeTicks)
     EXPECT_EQ (menu.getSelectedFilePath(), "Sub/Three.tzdp");
 
     // The second and third ticks refresh the name again; the fourth does not.
-    for (const char* expected : {"Three", "Three", "probe"})
+    for (const char* expected : { "Three", "Three", "probe" })
     {
         menu.setText ("probe", juce::dontSendNotification);
         tick();
@@ -88,7 +88,7 @@ TEST_F (WindowSync, ProgramChangeRefreshesControlsAndNameOnThreeTicks)
 TEST_F (WindowSync, ProgramChangeMarksANameWhoseFileDiffersOrIsMissing)
 {
     writePreset ("Four.tzdp", defaults);
-    setChannel (4, 0, {1.0f, 0.0f, 0.0f, 0.5f, 0.5001f, 0.5f, 0.5f}, "Four.tzdp");
+    setChannel (4, 0, { 1.0f, 0.0f, 0.0f, 0.5f, 0.5001f, 0.5f, 0.5f }, "Four.tzdp");
     setChannel (5, 0, defaults, "Gone.tzdp");
 
     openWindow();
@@ -119,7 +119,7 @@ TEST_F (WindowSync, ProgramChangeInTheMiddleOfARefreshStartsAFreshRun)
     EXPECT_EQ (presetName(), "Two");
 
     auto& menu = child<juce::Label> ("presetMenu_");
-    for (const char* expected : {"Two", "Two", "probe"})
+    for (const char* expected : { "Two", "Two", "probe" })
     {
         menu.setText ("probe", juce::dontSendNotification);
         tick();

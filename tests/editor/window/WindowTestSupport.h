@@ -96,7 +96,8 @@ protected:
     }
 
     // The window's child with that component name, or a test failure.
-    template <typename Type> Type& child (const juce::String& name) const
+    template <typename Type>
+    Type& child (const juce::String& name) const
     {
         for (auto* c : editor->getChildren())
             if (c->getName() == name)
@@ -121,7 +122,7 @@ protected:
 
     Values storedValues (int program, int channel) const
     {
-        Values v{};
+        Values v {};
 
         for (int i = 0; i < numParameters; ++i)
             v[(size_t) i] = processor->programs[program].values[channel][i].load();
@@ -131,7 +132,7 @@ protected:
 
     Values liveValues() const
     {
-        Values v{};
+        Values v {};
 
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
         for (int i = 0; i < numParameters; ++i)
@@ -151,32 +152,32 @@ protected:
         const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                   "<dalvexPatch version=\"1.0\">\n"
                                   "  <DeviceName>Tavilon ZD4819</DeviceName>\n"
-                                  "  <Properties deviceProductID=\"" +
-                                  productId + "\" deviceVersion=\"1.0.0\" presetVersion=\"" + presetVersion +
-                                  "\">\n"
-                                  "    <Value property=\"onBypass\" type=\"boolean\">" +
-                                  (v[0] > 0 ? "true" : "false") +
-                                  "</Value>\n"
-                                  "    <Value property=\"reverbType\" type=\"number\">" +
-                                  juce::String (type) +
-                                  "</Value>\n"
-                                  "    <Value property=\"stereoOn\" type=\"boolean\">" +
-                                  (v[2] > 0 ? "true" : "false") +
-                                  "</Value>\n"
-                                  "    <Value property=\"reverb\" type=\"number\">" +
-                                  number (v[3]) +
-                                  "</Value>\n"
-                                  "    <Value property=\"tone\" type=\"number\">" +
-                                  number (v[4]) +
-                                  "</Value>\n"
-                                  "    <Value property=\"wetLevel\" type=\"number\">" +
-                                  number (v[5]) +
-                                  "</Value>\n"
-                                  "    <Value property=\"dryLevel\" type=\"number\">" +
-                                  number (v[6]) +
-                                  "</Value>\n"
-                                  "  </Properties>\n"
-                                  "</dalvexPatch>\n";
+                                  "  <Properties deviceProductID=\""
+                                  + productId + "\" deviceVersion=\"1.0.0\" presetVersion=\"" + presetVersion
+                                  + "\">\n"
+                                    "    <Value property=\"onBypass\" type=\"boolean\">"
+                                  + (v[0] > 0 ? "true" : "false")
+                                  + "</Value>\n"
+                                    "    <Value property=\"reverbType\" type=\"number\">"
+                                  + juce::String (type)
+                                  + "</Value>\n"
+                                    "    <Value property=\"stereoOn\" type=\"boolean\">"
+                                  + (v[2] > 0 ? "true" : "false")
+                                  + "</Value>\n"
+                                    "    <Value property=\"reverb\" type=\"number\">"
+                                  + number (v[3])
+                                  + "</Value>\n"
+                                    "    <Value property=\"tone\" type=\"number\">"
+                                  + number (v[4])
+                                  + "</Value>\n"
+                                    "    <Value property=\"wetLevel\" type=\"number\">"
+                                  + number (v[5])
+                                  + "</Value>\n"
+                                    "    <Value property=\"dryLevel\" type=\"number\">"
+                                  + number (v[6])
+                                  + "</Value>\n"
+                                    "  </Properties>\n"
+                                    "</dalvexPatch>\n";
 
         const auto file = root.getChildFile (relPath);
         EXPECT_TRUE (makeFile (file, text)) << relPath;
@@ -193,7 +194,7 @@ protected:
 
     std::array<std::uint8_t, 3> flags() const
     {
-        return {processor->parametersChangedFlag.load(), processor->programChangedFlag.load(), processor->abChangedFlag.load()};
+        return { processor->parametersChangedFlag.load(), processor->programChangedFlag.load(), processor->abChangedFlag.load() };
     }
 
 private:

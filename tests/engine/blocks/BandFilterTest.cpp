@@ -48,10 +48,7 @@ std::unique_ptr<ModuleBase> makeFilter (Kind kind)
     return nullptr;
 }
 
-double decibels (double gain)
-{
-    return 20.0 * std::log10 (gain);
-}
+double decibels (double gain) { return 20.0 * std::log10 (gain); }
 
 struct BandCase
 {
@@ -59,10 +56,7 @@ struct BandCase
     int band;
 };
 
-void PrintTo (const BandCase& c, std::ostream* os)
-{
-    *os << nameOf (c.kind) << " band " << c.band;
-}
+void PrintTo (const BandCase& c, std::ostream* os) { *os << nameOf (c.kind) << " band " << c.band; }
 
 std::string caseName (const testing::TestParamInfo<BandCase>& info)
 {
@@ -89,7 +83,10 @@ protected:
     }
 
     // Long enough for the slowest set (order 10 at 192 kHz) to decay.
-    std::vector<double> impulse() { return impulseResponse (1 << 15, [this] (double& x) { filter->process (x); }); }
+    std::vector<double> impulse()
+    {
+        return impulseResponse (1 << 15, [this] (double& x) { filter->process (x); });
+    }
 
     std::unique_ptr<ModuleBase> filter;
     double fs = 0.0;

@@ -26,9 +26,15 @@ TEST (ChirpCascade, SectionCountIsTruncatedAndHeld)
         float m;
         int high, low;
     } cases[] {
-        { 250.0f, 100, 110 }, { 99.9f, 99, 99 }, { 105.5f, 100, 105 }, { 1.0f, 1, 1 },
+        { 250.0f, 100, 110 },
+        { 99.9f, 99, 99 },
+        { 105.5f, 100, 105 },
+        { 1.0f, 1, 1 },
         // Fewer than one section would reach before the first one: one section.
-        { 0.0f, 1, 1 }, { 0.5f, 1, 1 }, { -3.0f, 1, 1 }, { std::numeric_limits<float>::quiet_NaN(), 1, 1 },
+        { 0.0f, 1, 1 },
+        { 0.5f, 1, 1 },
+        { -3.0f, 1, 1 },
+        { std::numeric_limits<float>::quiet_NaN(), 1, 1 },
     };
     for (const auto& c : cases)
     {
@@ -210,8 +216,7 @@ TEST (ChirpFractionalDelay, GroupDelayAtTheChosenFrequencyIsD)
     delay->setFractionalDelay (100.0f, 2.0f, static_cast<float> (a), static_cast<float> (f));
     const auto h = impulseResponse (1024, [&] (double& x) { delay->process (x); });
 
-    const auto phaseAt = [&h] (double omega)
-    {
+    const auto phaseAt = [&h] (double omega) {
         std::complex<double> sum { 0.0, 0.0 };
         for (size_t k = 0; k < h.size(); ++k)
             sum += h[k] * std::polar (1.0, -omega * static_cast<double> (k));

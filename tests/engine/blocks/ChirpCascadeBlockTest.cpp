@@ -34,8 +34,7 @@ TEST_P (CascadeBlockForm, EqualsOneCallAtATime)
         auto single = std::make_unique<ChirpHighDS>();
         auto block = std::make_unique<ChirpHighDS>();
 
-        const auto run = [&] (int n, double scale, bool blockForm)
-        {
+        const auto run = [&] (int n, double scale, bool blockForm) {
             std::vector<double> l (static_cast<size_t> (n)), r (static_cast<size_t> (n));
             for (auto& v : l)
                 v = scale * uniform();
@@ -75,5 +74,4 @@ TEST_P (CascadeBlockForm, EqualsOneCallAtATime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (MonoAndPair, CascadeBlockForm, ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? "pair" : "mono"; });
+INSTANTIATE_TEST_SUITE_P (MonoAndPair, CascadeBlockForm, ::testing::Bool(), [] (const auto& info) { return info.param ? "pair" : "mono"; });

@@ -20,10 +20,7 @@ void setUnmodulated (ChirpDelayLine& line, int L, float K)
     line.setL (L, K);
 }
 
-std::vector<float> zeroTable()
-{
-    return std::vector<float> (ChirpDelayLine::noiseTableSize, 0.0f);
-}
+std::vector<float> zeroTable() { return std::vector<float> (ChirpDelayLine::noiseTableSize, 0.0f); }
 } // namespace
 
 TEST (ChirpDelayLine, SubLengthsRoundHalvesUpToPrimes)

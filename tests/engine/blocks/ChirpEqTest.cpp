@@ -138,8 +138,7 @@ TEST (ChirpEq, ChannelsAreIndependentAndResetKeepsCoefficients)
     ChirpEq fresh;
     setUpSpringEq (fresh, 48000.0f);
     left.reset();
-    EXPECT_EQ (impulseResponse (500, [&] (double& x) { left.process (x); }),
-               impulseResponse (500, [&] (double& x) { fresh.process (x); }));
+    EXPECT_EQ (impulseResponse (500, [&] (double& x) { left.process (x); }), impulseResponse (500, [&] (double& x) { fresh.process (x); }));
 }
 
 // Stretches the 64-slot histories cannot hold run the one-pole instead of

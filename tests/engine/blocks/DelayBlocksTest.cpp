@@ -108,8 +108,17 @@ TEST (ModDelayingAllpassFilterS, WithoutModulationEqualsThePlainSection)
 TEST (ModDelayingAllpassFilterS, ModulationShortensTheDelay)
 {
     constexpr int n = 40, e = 8;
-    const struct { float m; int delay; double weight; } cases[] {
-        { 0.0f, n, 1.0 }, { 1.0f, n - e, 1.0 }, { 0.5f, n - 4, 1.0 }, { 1.7f, n - e, 1.0 }, { -0.3f, n, 1.0 },
+    const struct
+    {
+        float m;
+        int delay;
+        double weight;
+    } cases[] {
+        { 0.0f, n, 1.0 },
+        { 1.0f, n - e, 1.0 },
+        { 0.5f, n - 4, 1.0 },
+        { 1.7f, n - e, 1.0 },
+        { -0.3f, n, 1.0 },
         { std::numeric_limits<float>::quiet_NaN(), n, 1.0 },
         // e m = 2.25: 0.75 of the sample delayed by n - 2 and 0.25 of the one delayed by n - 3.
         { 2.25f / e, n - 3, 0.25 },
@@ -180,8 +189,14 @@ TEST (DelayBlocks, ShrinkingBelowTheWritePositionStaysInsideTheLine)
     EXPECT_LT (allpass.getWriteIndex(), shortLength);
     EXPECT_LT (modulated.getWriteIndex(), shortLength);
 
-    const auto hLine = impulseResponse (2 * shortLength, [&] (double& x) { double r = x; line.process (x, r); });
-    const auto hAllpass = impulseResponse (2 * shortLength, [&] (double& x) { double r = x; allpass.process (x, r); });
+    const auto hLine = impulseResponse (2 * shortLength, [&] (double& x) {
+        double r = x;
+        line.process (x, r);
+    });
+    const auto hAllpass = impulseResponse (2 * shortLength, [&] (double& x) {
+        double r = x;
+        allpass.process (x, r);
+    });
     const auto hModulated = impulseResponse (2 * shortLength, [&] (double& x) { modulated.process (x, 0.0f); });
     EXPECT_EQ (firstNonZero (hLine), shortLength);
     EXPECT_EQ (firstNonZero (hAllpass), shortLength);

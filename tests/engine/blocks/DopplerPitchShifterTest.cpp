@@ -124,11 +124,14 @@ double levelNear (const std::vector<double>& magnitude, double binHz, double fre
 //==============================================================================
 TEST (DopplerPitchShifter, BufferHoldsHalfASecondInAPowerOfTwo)
 {
-    const struct { float fs; int size; } cases[] {
-        { 8000.0f, 4096 },    { 22050.0f, 16384 },  { 24000.0f, 16384 }, { 44100.0f, 32768 },   { 48000.0f, 32768 },
-        { 88200.0f, 65536 },  { 96000.0f, 65536 },  { 192000.0f, 131072 }, { 1234.5678f, 1024 }, { 1.2e6f, 1048576 },
-        { 65536.0f, 32768 },  { 65538.0f, 65536 },  { 2.0f, 1 },          { 0.0f, 1 },           { -44100.0f, 1 },
-        { std::nanf (""), 1 }, { INFINITY, 1 << 23 },
+    const struct
+    {
+        float fs;
+        int size;
+    } cases[] {
+        { 8000.0f, 4096 },   { 22050.0f, 16384 },   { 24000.0f, 16384 },  { 44100.0f, 32768 },   { 48000.0f, 32768 },   { 88200.0f, 65536 },
+        { 96000.0f, 65536 }, { 192000.0f, 131072 }, { 1234.5678f, 1024 }, { 1.2e6f, 1048576 },   { 65536.0f, 32768 },   { 65538.0f, 65536 },
+        { 2.0f, 1 },         { 0.0f, 1 },           { -44100.0f, 1 },     { std::nanf (""), 1 }, { INFINITY, 1 << 23 },
     };
 
     DopplerPitchShifter shifter;
@@ -147,8 +150,12 @@ TEST (DopplerPitchShifter, BufferHoldsHalfASecondInAPowerOfTwo)
 // shift) and W / 2 and move by 1 - ratio per sample.
 TEST (DopplerPitchShifter, ShiftWindowAndTapsFromTheSettings)
 {
-    const struct { float semiTone, fine; double semitones; } cases[] {
-        { 12.0f, 0.5f, 12.0 }, { 12.9f, 0.5f, 12.0 }, { 12.0f, 0.0f, 11.0 }, { 12.0f, 1.0f, 13.0 },
+    const struct
+    {
+        float semiTone, fine;
+        double semitones;
+    } cases[] {
+        { 12.0f, 0.5f, 12.0 }, { 12.9f, 0.5f, 12.0 },   { 12.0f, 0.0f, 11.0 },    { 12.0f, 1.0f, 13.0 },
         { 0.0f, 0.5f, 0.0 },   { -12.0f, 0.5f, -12.0 }, { -12.7f, 0.25f, -12.5 },
     };
 
@@ -174,8 +181,12 @@ TEST (DopplerPitchShifter, ShiftWindowAndTapsFromTheSettings)
 
 TEST (DopplerPitchShifter, DelayIsClampedIntoTheBuffer)
 {
-    const struct { float fs, delay; double samples; } cases[] {
-        { 44100.0f, 1.0f, 32767.0 }, { 44100.0f, 0.5f, 22050.0 }, { 22050.0f, 0.75f, 16383.0 },
+    const struct
+    {
+        float fs, delay;
+        double samples;
+    } cases[] {
+        { 44100.0f, 1.0f, 32767.0 }, { 44100.0f, 0.5f, 22050.0 },       { 22050.0f, 0.75f, 16383.0 },
         { 44100.0f, -0.1f, 0.0 },    { 44100.0f, std::nanf (""), 0.0 },
     };
     for (const auto& c : cases)
@@ -290,7 +301,11 @@ TEST (DopplerPitchShifter, CalcRestartsTheTapsAndResetBufferClears)
 // and the output finite.
 TEST (DopplerPitchShifter, ReachBeyondTheBufferWrapsInsideIt)
 {
-    const struct { float fs; Settings s; } cases[] {
+    const struct
+    {
+        float fs;
+        Settings s;
+    } cases[] {
         { 44100.0f, { 12.0f, 0.5f, 1.0f, 0.25f } },  { 44100.0f, { 24.0f, 1.0f, 1.0f, 0.25f } },
         { 44100.0f, { -24.0f, 0.0f, 1.0f, 0.25f } }, { 1234.5678f, { 36.0f, 0.5f, 5.0f, 0.25f } },
         { 96000.0f, { 12.0f, 0.5f, 0.6f, 0.25f } },
@@ -340,7 +355,11 @@ TEST (DopplerPitchShifter, SilentTailEndsInExactZeros)
 // of irregular length up to the longest allowed.
 TEST (DopplerPitchShifter, StretchFormEqualsOneCallAtATime)
 {
-    const struct { float fs; Settings s; } cases[] {
+    const struct
+    {
+        float fs;
+        Settings s;
+    } cases[] {
         { 44100.0f, { 12.0f, 0.5f, 0.075f, 0.25f } },
         { 8000.0f, { 12.0f, 0.5f, 0.075f, 0.25f } },
         { 96000.0f, { -7.0f, 0.3f, 0.05f, 0.5f } },
@@ -366,8 +385,8 @@ TEST (DopplerPitchShifter, StretchFormEqualsOneCallAtATime)
                 reference->calc();
                 stretched->calc();
             }
-            const size_t n = std::min ({ length - k, static_cast<size_t> (lengths[step % 8]),
-                                         static_cast<size_t> (stretched->longestStretch()) });
+            const size_t n =
+                std::min ({ length - k, static_cast<size_t> (lengths[step % 8]), static_cast<size_t> (stretched->longestStretch()) });
             for (size_t j = k; j < k + n; ++j)
                 reference->process (refLeft[j], refRight[j]);
             stretched->processRun (outLeft.data() + k, outRight.data() + k, static_cast<int> (n));
@@ -384,8 +403,8 @@ TEST (DopplerPitchShifter, StretchFormEqualsOneCallAtATime)
             monoReference->process (ref[j]);
         for (size_t j = 0, step = 0; j < length; ++step)
         {
-            const size_t n = std::min ({ length - j, static_cast<size_t> (lengths[step % 8]),
-                                         static_cast<size_t> (monoStretched->longestStretch()) });
+            const size_t n =
+                std::min ({ length - j, static_cast<size_t> (lengths[step % 8]), static_cast<size_t> (monoStretched->longestStretch()) });
             monoStretched->processRun (out.data() + j, static_cast<int> (n));
             j += n;
         }

@@ -48,7 +48,10 @@ std::vector<double> biquadImpulse (int type, float f0, float q, float gainDb, fl
 
 TEST (BiquadFilter, EveryTypeMatchesTheCookbookResponse)
 {
-    const struct { float fs, f0, q, gainDb; } settings[] {
+    const struct
+    {
+        float fs, f0, q, gainDb;
+    } settings[] {
         { 48000.0f, 1000.0f, 0.707f, 6.0f },
         { 44100.0f, 5000.0f, 2.0f, -12.0f },
         { 96000.0f, 200.0f, 0.49497f, 15.0f },
@@ -69,8 +72,14 @@ TEST (BiquadFilter, EveryTypeMatchesTheCookbookResponse)
 
 TEST (BiquadFilter, GainIsClampedToTwentyDecibels)
 {
-    const struct { int type; float requested, stored; } cases[] {
-        { biquadHighShelf, -30.0f, -20.0f }, { biquadHighShelf, 35.0f, 20.0f }, { biquadPeaking, -20.0f, -20.0f },
+    const struct
+    {
+        int type;
+        float requested, stored;
+    } cases[] {
+        { biquadHighShelf, -30.0f, -20.0f },
+        { biquadHighShelf, 35.0f, 20.0f },
+        { biquadPeaking, -20.0f, -20.0f },
         { biquadLowShelf, 7.5f, 7.5f },
     };
     for (const auto& c : cases)
@@ -78,8 +87,7 @@ TEST (BiquadFilter, GainIsClampedToTwentyDecibels)
         BiquadFilter filter;
         filter.setCoeffs (c.type, 1000.0f, 0.5f, c.requested);
         EXPECT_EQ (filter.getGainDb(), c.stored) << c.requested;
-        EXPECT_EQ (biquadImpulse (c.type, 1000.0f, 0.5f, c.requested, 44100.0f),
-                   biquadImpulse (c.type, 1000.0f, 0.5f, c.stored, 44100.0f))
+        EXPECT_EQ (biquadImpulse (c.type, 1000.0f, 0.5f, c.requested, 44100.0f), biquadImpulse (c.type, 1000.0f, 0.5f, c.stored, 44100.0f))
             << c.requested;
     }
 }

@@ -99,7 +99,11 @@ TEST (WavetableOsc, GlidesUpFromStandstill)
 
 TEST (WavetableOsc, GlideLengthFollowsTheSampleRate)
 {
-    const struct { float fs; int length; } cases[] { { 22050.0f, 1024 }, { 44100.0f, 2048 }, { 96000.0f, 4096 }, { 192000.0f, 8192 } };
+    const struct
+    {
+        float fs;
+        int length;
+    } cases[] { { 22050.0f, 1024 }, { 44100.0f, 2048 }, { 96000.0f, 4096 }, { 192000.0f, 8192 } };
     for (const auto& c : cases)
     {
         WavetableSineOsc osc;

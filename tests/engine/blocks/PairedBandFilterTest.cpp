@@ -13,10 +13,7 @@
 // the history, and on tiny values that the filters drop to zero.
 namespace
 {
-bool sameBits (double a, double b)
-{
-    return std::memcmp (&a, &b, sizeof (double)) == 0;
-}
+bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
 } // namespace
 
 TEST (PairedBandFilter, EqualsTheCrossoverFiltersSampleBySample)

@@ -51,8 +51,7 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
         paired->limitTier (tier);
         ASSERT_EQ (paired->getTier(), tier);
 
-        const auto run = [&] (int n, double scale)
-        {
+        const auto run = [&] (int n, double scale) {
             std::vector<double> l (static_cast<size_t> (n)), r (static_cast<size_t> (n));
             for (auto& v : l)
                 v = scale * uniform();
@@ -106,7 +105,7 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
 namespace
 {
 using Tier = ChirpWavefrontWide::Tier;
-const CascadeCase cascadeCases[] { { false, Tier::sse2 }, { true, Tier::sse2 },     { false, Tier::avx },
+const CascadeCase cascadeCases[] { { false, Tier::sse2 }, { true, Tier::sse2 },    { false, Tier::avx },
                                    { true, Tier::avx },   { false, Tier::avx512 }, { true, Tier::avx512 } };
 
 std::string caseName (const ::testing::TestParamInfo<CascadeCase>& info)

@@ -25,7 +25,11 @@ SmoothVolume settledAt (float fs, float value)
 // sample k of a 1 -> 0 ramp is exactly 1 - k/L and sample L exactly 0.
 TEST (SmoothVolume, RampLengthFollowsTheSampleRate)
 {
-    const struct { float fs; int length; } cases[] { { 22050.0f, 1024 }, { 44100.0f, 2048 }, { 96000.0f, 4096 }, { 192000.0f, 8192 } };
+    const struct
+    {
+        float fs;
+        int length;
+    } cases[] { { 22050.0f, 1024 }, { 44100.0f, 2048 }, { 96000.0f, 4096 }, { 192000.0f, 8192 } };
     for (const auto& c : cases)
     {
         auto volume = settledAt (c.fs, 1.0f);

@@ -171,8 +171,7 @@ TEST (SubBlockForms, LineReadAheadEqualsOneCallAtATime)
     for (auto& v : table)
         v = static_cast<float> (noise.rng() >> 8) / 16777216.0f;
 
-    const auto make = [&]
-    {
+    const auto make = [&] {
         auto line = std::make_unique<ChirpDelayLine>();
         line->setNoiseTable (table.data(), 1234);
         line->setRandom (6.0f);
@@ -230,7 +229,7 @@ TEST (SubBlockForms, LineReadAheadRefusedWhereUnsafe)
     };
     const Case cases[] {
         { 300, 6.0f, 13.0f, true },
-        { 300, -1.0f, 13.0f, false },  // reads could come nearer than L
+        { 300, -1.0f, 13.0f, false }, // reads could come nearer than L
         { 300, 6.0f, -1.0f, false },
         { 16370, 6.0f, 13.0f, false }, // reads reach round the buffer
     };

@@ -3,8 +3,8 @@
 #include <cfenv>
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
- #include <xmmintrin.h>
- #define SUBNORMAL_WATCH_HAS_MXCSR 1
+#include <xmmintrin.h>
+#define SUBNORMAL_WATCH_HAS_MXCSR 1
 #endif
 
 // Watches the floating-point status flags over a stretch of processing: it

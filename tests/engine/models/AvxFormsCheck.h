@@ -22,13 +22,16 @@ struct Case
 };
 
 // Skips the test where the machine lacks AVX.
-template <class Model> void expectSameOutput (std::initializer_list<Case> cases)
+template <class Model>
+void expectSameOutput (std::initializer_list<Case> cases)
 {
     using namespace ModelHarness;
     constexpr int reverb = Model::parameterLayout.indexOf (ModelParameter::reverb);
     constexpr int stereoOn = Model::parameterLayout.indexOf (ModelParameter::stereoOn);
     constexpr int tone = Model::parameterLayout.indexOf (ModelParameter::tone);
-    const auto make = [] (float fs, Path path) { return prepared<Model> (fs, { { reverb, 0.9f }, { stereoOn, path == Path::wide ? 1.0f : 0.0f } }); };
+    const auto make = [] (float fs, Path path) {
+        return prepared<Model> (fs, { { reverb, 0.9f }, { stereoOn, path == Path::wide ? 1.0f : 0.0f } });
+    };
     if (! make (48000.0f, Path::narrow)->usesAvxForms())
         GTEST_SKIP() << "this machine lacks AVX";
 
@@ -42,8 +45,7 @@ template <class Model> void expectSameOutput (std::initializer_list<Case> cases)
         // The tone changes before the first block that starts in the tail.
         const auto block = static_cast<size_t> (c.block);
         const size_t toneChange = std::min ((n + block - 1) / block * block, 2 * n);
-        const auto drive = [&] (Model& model, Stereo& s)
-        {
+        const auto drive = [&] (Model& model, Stereo& s) {
             run (model, c.path, s.left.data(), s.right.data(), toneChange, c.block);
             model.setParameter (tone, 0.2f);
             run (model, c.path, s.left.data() + toneChange, s.right.data() + toneChange, 2 * n - toneChange, c.block);

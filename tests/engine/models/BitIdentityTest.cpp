@@ -81,9 +81,9 @@ struct SessionCase
 constexpr double highRateTail = 0.5;
 
 const SessionCase sessionCases[] {
-    { 44100.0, 3.0, 0.5f, false },  { 48000.0, 3.0, 0.8f, false },          { 22050.0, 6.0, 0.15f, false },
+    { 44100.0, 3.0, 0.5f, false },          { 48000.0, 3.0, 0.8f, false },           { 22050.0, 6.0, 0.15f, false },
     { 96000.0, highRateTail, 0.6f, false }, { 192000.0, highRateTail, 0.9f, false }, { 37111.37, 1.0, 1.0f, false },
-    { 8000.0, 16.0, 0.0f, true },   { 1234.5678, 4.0, 0.7f, false },
+    { 8000.0, 16.0, 0.0f, true },           { 1234.5678, 4.0, 0.7f, false },
 };
 
 // 64-bit FNV-1a over bytes.
@@ -190,7 +190,7 @@ public:
             {
                 const int which = static_cast<int> (script.next() % 4);
                 const float v = script.unit();
-                const int index = which == 0 ? indexOf (ModelParameter::reverb)
+                const int index = which == 0   ? indexOf (ModelParameter::reverb)
                                   : which == 1 ? indexOf (ModelParameter::tone)
                                   : which == 2 ? indexOf (ModelParameter::dryLevel)
                                                : indexOf (ModelParameter::wetLevel);
@@ -304,10 +304,7 @@ private:
     int recorded = 0;
 };
 
-std::string caseKey (const SessionCase& c)
-{
-    return juce::String (c.rate, 2).toStdString() + "Hz";
-}
+std::string caseKey (const SessionCase& c) { return juce::String (c.rate, 2).toStdString() + "Hz"; }
 
 juce::File goldenFile (const ModelRow& row, Path mode)
 {
@@ -403,5 +400,6 @@ static std::vector<IdentityParam> identityParams()
 }
 
 INSTANTIATE_TEST_SUITE_P (AllModels, BitIdentity, ::testing::ValuesIn (identityParams()),
-                          [] (const ::testing::TestParamInfo<IdentityParam>& info)
-                          { return std::string (modelRows()[info.param.row].name) + "_" + pathName (info.param.mode); });
+                          [] (const ::testing::TestParamInfo<IdentityParam>& info) {
+                              return std::string (modelRows()[info.param.row].name) + "_" + pathName (info.param.mode);
+                          });

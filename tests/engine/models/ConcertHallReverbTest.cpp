@@ -27,10 +27,7 @@ enum HallIndex
 constexpr double noiseSeconds = shortRuns ? 4.0 : 60.0;
 
 // Output of the 40 Hz input high-pass for a unit impulse: a = exp(-2 pi 40 / fs).
-double highPassFirstSample (double fs)
-{
-    return std::exp (-2.0 * juce::MathConstants<double>::pi * 40.0 / fs);
-}
+double highPassFirstSample (double fs) { return std::exp (-2.0 * juce::MathConstants<double>::pi * 40.0 / fs); }
 
 constexpr double g = 0.75; // allpass feedback: the immediate path of each section
 constexpr double wetScale = 0.575f, nearGain = 0.438f, endGain = 0.225f;
@@ -69,7 +66,11 @@ TEST (ConcertHallReverb, ParameterTableWithInertIndexOne)
 
 TEST (ConcertHallReverb, TapsFollowTheRateRoundedToPrimes)
 {
-    const struct { float fs; int taps[8]; } cases[] {
+    const struct
+    {
+        float fs;
+        int taps[8];
+    } cases[] {
         { 34125.0f, { 479, 631, 313, 11, 41, 0, 193, 1579 } },
         { 44100.0f, { 607, 809, 409, 11, 53, 0, 251, 2039 } },
         { 48000.0f, { 659, 881, 439, 11, 59, 0, 271, 2213 } },
@@ -92,8 +93,8 @@ TEST (ConcertHallReverb, ImpulseResponseStartsAtTheShortestTap)
     {
         float fs;
         Path path;
-        bool impulseRight;       // impulse on the right input instead of the left
-        int leftStart, rightStart; // first non-zero output sample, -1: silent
+        bool impulseRight;            // impulse on the right input instead of the left
+        int leftStart, rightStart;    // first non-zero output sample, -1: silent
         double leftValue, rightValue; // its value over the high-pass sample a
     };
 
@@ -174,8 +175,7 @@ TEST (ConcertHallReverb, DecayGrowsWithReverb)
 {
     // Time for the impulse response to fall by 60 dB, from the level drop
     // between the half seconds starting at 1 s and at 1.5 s.
-    auto decayTime = [] (float reverbValue)
-    {
+    auto decayTime = [] (float reverbValue) {
         auto hall = prepared<ConcertHallReverb> (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
         const auto out = runMono (*hall, impulse (2 * 44100));
         const double dropPerSecond = 2.0 * 10.0 * std::log10 (energy (out, 44100, 66150) / energy (out, 66150, 88200));
@@ -296,8 +296,8 @@ TEST (ConcertHallReverb, TailStaysFiniteUnderLongNoiseAtEveryBand)
 {
     for (float fs : bandRates)
     {
-        auto hall = prepared<ConcertHallReverb> (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f },
-                                                       { dryLevel, 0.0f } });
+        auto hall = prepared<ConcertHallReverb> (
+            fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f }, { dryLevel, 0.0f } });
         // Noise, then a short silent tail.
         const auto [finite, peak] = runLongNoise (*hall, Path::wide, fs, noiseSeconds, static_cast<juce::int64> (fs), 16);
         EXPECT_TRUE (finite) << fs;
@@ -311,7 +311,11 @@ TEST (ConcertHallReverb, TailStaysFiniteUnderLongNoiseAtEveryBand)
 TEST (ConcertHallReverb, RepreparingAtLowerRatesBetweenBlocks)
 {
     ConcertHallReverb hall;
-    const struct { float fs; int blockSize; } steps[] {
+    const struct
+    {
+        float fs;
+        int blockSize;
+    } steps[] {
         { 192000.0f, 4096 }, { 96000.0f, 1 }, { 44100.0f, 7 }, { 22050.0f, 0 }, { 1234.5678f, 33 }, { 1.2e6f, 2048 }, { 8000.0f, 511 },
     };
 

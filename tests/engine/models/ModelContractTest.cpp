@@ -212,8 +212,8 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
         for (Path from : { Path::narrow, Path::wide })
             for (bool changeBack : { false, true })
             {
-                SCOPED_TRACE (testing::Message() << fs << " Hz, from " << (from == Path::wide ? "wide" : "narrow")
-                                                 << (changeBack ? ", changed back" : ""));
+                SCOPED_TRACE (testing::Message()
+                              << fs << " Hz, from " << (from == Path::wide ? "wide" : "narrow") << (changeBack ? ", changed back" : ""));
                 const int length = rampLength (fs);
                 const Settings dryless { 0.8f, 0.5f, 0.0f, 0.5f };
                 auto model = this->make (fs, from, dryless);
@@ -223,8 +223,7 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
                 run (*model, from, warm);
                 run (*twin, from, twinWarm);
 
-                const auto setStereo = [&] (float v)
-                {
+                const auto setStereo = [&] (float v) {
                     model->setParameter (this->indexOf (ModelParameter::stereoOn), v);
                     model->calcParameter (this->indexOf (ModelParameter::stereoOn));
                 };
@@ -253,8 +252,7 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
 
                 // The wet gain after sample k: down by 1/length a sample, and
                 // changed back, up again from 1/2 at half the slope.
-                const auto gain = [&] (int k)
-                {
+                const auto gain = [&] (int k) {
                     if (k < half || ! changeBack)
                         return std::max (0.0, 1.0 - (k + 1.0) / length);
                     return std::min (1.0, 0.5 + 0.5 * (k - half + 1.0) / length);
@@ -266,8 +264,7 @@ TYPED_TEST (ModelContract, StereoModeChangeFadesTheWetOutBeforeTheClear)
                         ASSERT_NEAR ((*a)[(size_t) k], expected, 1.0e-6 * std::abs (expected) + 1.0e-12) << "sample " << k;
                     }
 
-                const auto energyAfterRamp = [rampEnd] (const Stereo& s)
-                {
+                const auto energyAfterRamp = [rampEnd] (const Stereo& s) {
                     double e = 0.0;
                     for (size_t k = (size_t) rampEnd; k < s.left.size(); ++k)
                         e += (double) s.left[k] * s.left[k] + (double) s.right[k] * s.right[k];
@@ -328,8 +325,7 @@ TYPED_TEST (ModelContract, SilentTailEndsInZerosWithoutSubnormals)
             // At Reverb 0 the tail dies within seconds (the longest allpass
             // sections take longest); wait for half a second of zeros (or,
             // for a tail that keeps a rounding cycle, of values below 1e-20).
-            const auto silent = [] (float y)
-            { return ModelTraits<TypeParam>::tailReachesZero ? y == 0.0f : std::abs (y) < 1.0e-20f; };
+            const auto silent = [] (float y) { return ModelTraits<TypeParam>::tailReachesZero ? y == 0.0f : std::abs (y) < 1.0e-20f; };
             const int wanted = static_cast<int> (fs / 2.0f);
             const int maxBlocks = static_cast<int> (40.0f * fs / 8192.0f);
             int silentRun = 0;

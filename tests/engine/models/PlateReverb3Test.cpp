@@ -39,14 +39,42 @@ struct LengthColumn
 
 // Lengths, excursion, taps and chirp settings at four rates.
 constexpr LengthColumn lengthTable[] {
-    { 22050.0f, { 79, 107, 163, 223 }, { 379, 311, 281, 179 }, { 593, 457, 379, 281, 701, 547, 479, 569 },
-      { 751, 937, 809, 1181 }, 16, { 0, 163, 149, 859, 0, 443, 0, 1087 }, 1, 1 },
-    { 44100.0f, { 149, 223, 331, 431 }, { 751, 617, 557, 359 }, { 1181, 907, 751, 557, 1399, 1097, 941, 1151 },
-      { 1499, 1867, 1607, 2347 }, 33, { 0, 331, 281, 1721, 0, 887, 0, 2179 }, 2, 1 },
-    { 46000.0f, { 157, 223, 337, 449 }, { 787, 643, 587, 379 }, { 1231, 947, 787, 587, 1451, 1151, 983, 1187 },
-      { 1559, 1949, 1693, 2447 }, 35, { 0, 337, 293, 1801, 0, 929, 0, 2267 }, 2, 1 },
-    { 48000.0f, { 163, 233, 347, 467 }, { 821, 673, 607, 397 }, { 1289, 991, 821, 607, 1523, 1193, 1031, 1237 },
-      { 1627, 2029, 1753, 2551 }, 36, { 0, 349, 307, 1871, 0, 967, 0, 2371 }, 2, 1 },
+    { 22050.0f,
+      { 79, 107, 163, 223 },
+      { 379, 311, 281, 179 },
+      { 593, 457, 379, 281, 701, 547, 479, 569 },
+      { 751, 937, 809, 1181 },
+      16,
+      { 0, 163, 149, 859, 0, 443, 0, 1087 },
+      1,
+      1 },
+    { 44100.0f,
+      { 149, 223, 331, 431 },
+      { 751, 617, 557, 359 },
+      { 1181, 907, 751, 557, 1399, 1097, 941, 1151 },
+      { 1499, 1867, 1607, 2347 },
+      33,
+      { 0, 331, 281, 1721, 0, 887, 0, 2179 },
+      2,
+      1 },
+    { 46000.0f,
+      { 157, 223, 337, 449 },
+      { 787, 643, 587, 379 },
+      { 1231, 947, 787, 587, 1451, 1151, 983, 1187 },
+      { 1559, 1949, 1693, 2447 },
+      35,
+      { 0, 337, 293, 1801, 0, 929, 0, 2267 },
+      2,
+      1 },
+    { 48000.0f,
+      { 163, 233, 347, 467 },
+      { 821, 673, 607, 397 },
+      { 1289, 991, 821, 607, 1523, 1193, 1031, 1237 },
+      { 1627, 2029, 1753, 2551 },
+      36,
+      { 0, 349, 307, 1871, 0, 967, 0, 2371 },
+      2,
+      1 },
 };
 } // namespace
 
@@ -106,8 +134,8 @@ TEST (PlateReverb3, ChirpSettingsAtBandEdges)
         float fs;
         int stretch, mask;
     } cases[] {
-        { 22050.0f, 1, 1 }, { 32000.0f, 1, 1 }, { 34049.996f, 1, 1 }, { 34050.0f, 2, 1 }, { 67999.99f, 2, 1 },
-        { 68000.0f, 4, 3 }, { 88200.0f, 4, 3 }, { 96000.0f, 4, 3 }, { 136199.98f, 4, 3 }, { 136200.0f, 8, 7 },
+        { 22050.0f, 1, 1 },  { 32000.0f, 1, 1 },  { 34049.996f, 1, 1 }, { 34050.0f, 2, 1 },   { 67999.99f, 2, 1 },
+        { 68000.0f, 4, 3 },  { 88200.0f, 4, 3 },  { 96000.0f, 4, 3 },   { 136199.98f, 4, 3 }, { 136200.0f, 8, 7 },
         { 176400.0f, 8, 7 }, { 192000.0f, 8, 7 }, { 1.2e6f, 8, 7 },
     };
     for (const auto& c : cases)
@@ -194,9 +222,12 @@ TEST (PlateReverb3, MonoNarrowAndWideAgree)
 // piece and across chunks, at the rates of each chirp setting.
 TEST (PlateReverb3, AvxFormsMatchTheSse2Forms)
 {
-    AvxFormsCheck::expectSameOutput<PlateReverb3> ({ { 32000.0f, 301, Path::narrow }, { 44100.0f, 37, Path::narrow },
-                                                     { 48000.0f, 128, Path::mono }, { 48000.0f, 301, Path::wide },
-                                                     { 96000.0f, 301, Path::narrow }, { 192000.0f, 700, Path::narrow } });
+    AvxFormsCheck::expectSameOutput<PlateReverb3> ({ { 32000.0f, 301, Path::narrow },
+                                                     { 44100.0f, 37, Path::narrow },
+                                                     { 48000.0f, 128, Path::mono },
+                                                     { 48000.0f, 301, Path::wide },
+                                                     { 96000.0f, 301, Path::narrow },
+                                                     { 192000.0f, 700, Path::narrow } });
 }
 
 // The processor's type switch: resetBuffer, resetCoeffs and forceCalcParams
@@ -248,8 +279,7 @@ TEST (PlateReverb3, StereoModeChangeRestartsFromSilence)
 // own decay is left after half a second; at Reverb 1 the tank still rings.
 TEST (PlateReverb3, ReverbSetsTheRecirculation)
 {
-    const auto energyAfter = [] (float reverbValue)
-    {
+    const auto energyAfter = [] (float reverbValue) {
         auto plate = prepared<PlateReverb3> (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
         return energy (runMono (*plate, impulse (44100)), 22050);
     };
@@ -261,8 +291,7 @@ TEST (PlateReverb3, ReverbSetsTheRecirculation)
 // dark tail carries less high-frequency energy.
 TEST (PlateReverb3, ToneDarkensTheTail)
 {
-    const auto roughnessAt = [] (float toneValue)
-    {
+    const auto roughnessAt = [] (float toneValue) {
         auto plate = prepared<PlateReverb3> (44100.0f, { { dryLevel, 0.0f }, { tone, toneValue } });
         return roughness (runMono (*plate, noise (22050, 7)));
     };

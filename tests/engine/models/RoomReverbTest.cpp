@@ -155,8 +155,10 @@ TEST (RoomReverbStereo, NarrowIsDualMonoWithoutCrosstalk)
 // end inside and across sub-blocks, in low and high rate bands.
 TEST (RoomReverbStereo, AvxFormsMatchTheSse2Forms)
 {
-    AvxFormsCheck::expectSameOutput<RoomReverb> ({ { 22050.0f, 37, Path::narrow }, { 44100.0f, 301, Path::wide },
-                                                   { 48000.0f, 128, Path::mono }, { 96000.0f, 700, Path::narrow },
+    AvxFormsCheck::expectSameOutput<RoomReverb> ({ { 22050.0f, 37, Path::narrow },
+                                                   { 44100.0f, 301, Path::wide },
+                                                   { 48000.0f, 128, Path::mono },
+                                                   { 96000.0f, 700, Path::narrow },
                                                    { 192000.0f, 128, Path::wide } });
 }
 
@@ -486,7 +488,7 @@ TEST (RoomModelFramework, StereoOnSwitchBetweenStereoBlocksClearsTheTail)
         float first, second;
         bool stereo, tailSurvives;
     } cases[] {
-        { 0.0f, 0.0f, true, true },   { 1.0f, 1.0f, true, true },  { 0.0f, 1.0f, true, false },
+        { 0.0f, 0.0f, true, true },  { 1.0f, 1.0f, true, true },  { 0.0f, 1.0f, true, false },
         { 1.0f, 0.0f, true, false }, { 0.0f, 1.0f, false, true },
     };
 

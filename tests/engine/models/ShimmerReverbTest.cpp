@@ -57,7 +57,10 @@ TEST (ShimmerReverb, ParameterTableAndDefaults)
 
 TEST (ShimmerReverb, DecayGainFollowsReverb)
 {
-    const struct { float value, gain; } cases[] { { 0.0f, 0.0f }, { 0.25f, 0.528f }, { 0.5f, 0.792f }, { 0.75f, 0.924f }, { 1.0f, 0.99f } };
+    const struct
+    {
+        float value, gain;
+    } cases[] { { 0.0f, 0.0f }, { 0.25f, 0.528f }, { 0.5f, 0.792f }, { 0.75f, 0.924f }, { 1.0f, 0.99f } };
     for (const auto& c : cases)
         EXPECT_NEAR (prepared<ShimmerReverb> (44100.0f, { { reverb, c.value } })->getDecayGain(), c.gain, 5e-4f) << c.value;
 }
@@ -72,16 +75,41 @@ TEST (ShimmerReverb, LengthsTapsAndExcursionAtEveryRate)
         float fs;
         int diffusers[4], modAllpasses[4], tankAllpasses[4], lines[4], excursion, taps[8];
     } cases[] {
-        { 22050.0f, { 149, 211, 317, 421 }, { 1193, 1381, 1511, 1217 }, { 1669, 1283, 1889, 1321 }, { 3407, 2819, 3803, 4261 }, 47,
+        { 22050.0f,
+          { 149, 211, 317, 421 },
+          { 1193, 1381, 1511, 1217 },
+          { 1669, 1283, 1889, 1321 },
+          { 3407, 2819, 3803, 4261 },
+          47,
           { 0, 1789, 2003, 2677, 0, 883, 1181, 2161 } },
-        { 44100.0f, { 293, 421, 631, 857 }, { 2393, 2753, 3023, 2441 }, { 3347, 2557, 3797, 2647 }, { 6823, 5641, 7621, 8521 }, 95,
+        { 44100.0f,
+          { 293, 421, 631, 857 },
+          { 2393, 2753, 3023, 2441 },
+          { 3347, 2557, 3797, 2647 },
+          { 6823, 5641, 7621, 8521 },
+          95,
           { 0, 3593, 4013, 5351, 0, 1759, 2357, 4339 } },
-        { 48000.0f, { 317, 463, 691, 929 }, { 2609, 3011, 3301, 2657 }, { 3643, 2801, 4133, 2879 }, { 7417, 6143, 8297, 9257 }, 104,
+        { 48000.0f,
+          { 317, 463, 691, 929 },
+          { 2609, 3011, 3301, 2657 },
+          { 3643, 2801, 4133, 2879 },
+          { 7417, 6143, 8297, 9257 },
+          104,
           { 0, 3911, 4363, 5827, 0, 1913, 2557, 4729 } },
-        { 96000.0f, { 647, 929, 1381, 1867 }, { 5209, 6011, 6599, 5309 }, { 7307, 5591, 8263, 5749 }, { 14851, 12289, 16573, 18553 }, 208,
+        { 96000.0f,
+          { 647, 929, 1381, 1867 },
+          { 5209, 6011, 6599, 5309 },
+          { 7307, 5591, 8263, 5749 },
+          { 14851, 12289, 16573, 18553 },
+          208,
           { 0, 7829, 8731, 11657, 0, 3851, 5147, 9461 } },
-        { 192000.0f, { 1301, 1861, 2767, 3739 }, { 10433, 12043, 13187, 10631 }, { 14593, 11197, 16529, 11527 },
-          { 29683, 24571, 33181, 37097 }, 417, { 0, 15649, 17471, 23311, 0, 7703, 10301, 18919 } },
+        { 192000.0f,
+          { 1301, 1861, 2767, 3739 },
+          { 10433, 12043, 13187, 10631 },
+          { 14593, 11197, 16529, 11527 },
+          { 29683, 24571, 33181, 37097 },
+          417,
+          { 0, 15649, 17471, 23311, 0, 7703, 10301, 18919 } },
     };
 
     ShimmerReverb shimmer;
@@ -128,7 +156,11 @@ TEST (ShimmerReverb, TapsStayInsideTheirLinesAtAnyRate)
 // exact zeros up to tap - 2 and sound at tap - 1.
 TEST (ShimmerReverb, ImpulseResponseStartsAtTheShortestTap)
 {
-    const struct { float fs; int left, right; } rates[] { { 44100.0f, 3592, 1758 }, { 48000.0f, 3910, 1912 } };
+    const struct
+    {
+        float fs;
+        int left, right;
+    } rates[] { { 44100.0f, 3592, 1758 }, { 48000.0f, 3910, 1912 } };
 
     for (const auto& rate : rates)
     {
@@ -228,8 +260,8 @@ TEST (ShimmerReverb, MonoNarrowAndWideGraphs)
 // end inside and across sub-blocks, in low and high rate bands.
 TEST (ShimmerReverb, AvxFormsMatchTheSse2Forms)
 {
-    AvxFormsCheck::expectSameOutput<ShimmerReverb> ({ { 22050.0f, 37, Path::narrow }, { 44100.0f, 301, Path::wide },
-                                                      { 48000.0f, 128, Path::mono }, { 192000.0f, 700, Path::narrow } });
+    AvxFormsCheck::expectSameOutput<ShimmerReverb> (
+        { { 22050.0f, 37, Path::narrow }, { 44100.0f, 301, Path::wide }, { 48000.0f, 128, Path::mono }, { 192000.0f, 700, Path::narrow } });
 }
 
 TEST (ShimmerReverb, WetZeroGivesTheScaledInput)
@@ -260,7 +292,11 @@ TEST (ShimmerReverb, WetZeroGivesTheScaledInput)
 // the same mode carry it on, and the mono routine never clears.
 TEST (ShimmerReverb, StereoOnChangeClearsTheTailShifterIncluded)
 {
-    const struct { float first, second; bool stereo, emptyBlockFirst, tailSurvives; } cases[] {
+    const struct
+    {
+        float first, second;
+        bool stereo, emptyBlockFirst, tailSurvives;
+    } cases[] {
         { 0.0f, 1.0f, true, false, false }, { 1.0f, 0.0f, true, false, false }, { 0.0f, 1.0f, true, true, false },
         { 1.0f, 1.0f, true, false, true },  { 0.0f, 1.0f, false, false, true },
     };
@@ -312,8 +348,7 @@ TEST (ShimmerReverb, FullRecalculationKeepsTheTail)
 // the half seconds starting at 1.5 s and at 2 s: it grows with Reverb.
 TEST (ShimmerReverb, DecayGrowsWithReverb)
 {
-    auto decayTime = [] (float reverbValue)
-    {
+    auto decayTime = [] (float reverbValue) {
         auto shimmer = prepared<ShimmerReverb> (44100.0f, { { dryLevel, 0.0f }, { reverb, reverbValue } });
         const auto out = runMono (*shimmer, impulse (5 * 44100 / 2), 4096);
         const double dropPerSecond = 2.0 * 10.0 * std::log10 (energy (out, 66150, 88200) / energy (out, 88200, 110250));
@@ -338,8 +373,8 @@ TEST (ShimmerReverb, LongNoiseAtReverbOneToneOneStaysFiniteInEveryBand)
     for (float fs : bandRates)
     {
         SCOPED_TRACE (testing::Message() << fs << " Hz");
-        auto shimmer = prepared<ShimmerReverb> (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f },
-                                                      { dryLevel, 0.0f } });
+        auto shimmer =
+            prepared<ShimmerReverb> (fs, { { stereoOn, 1.0f }, { reverb, 1.0f }, { tone, 1.0f }, { wetLevel, 1.0f }, { dryLevel, 0.0f } });
         const auto [finite, peak] = runLongNoise (*shimmer, Path::wide, fs, noiseSeconds, static_cast<juce::int64> (fs));
         ASSERT_TRUE (finite);
         EXPECT_LT (peak, 50.0f);
@@ -384,9 +419,13 @@ TEST (ShimmerReverb, SilentTailReachesExactZeroWithoutSubnormals)
 TEST (ShimmerReverb, RepreparingAtOddRatesAndBlockSizes)
 {
     ShimmerReverb shimmer;
-    const struct { float fs; int blockSize; } steps[] {
-        { 192000.0f, 4096 }, { 96000.0f, 1 }, { 44100.0f, 7 }, { 22050.0f, 0 }, { 1234.5678f, 33 }, { 1.2e6f, 2048 }, { 8000.0f, 511 },
-        { 0.0f, 64 },        { std::nanf (""), 64 },
+    const struct
+    {
+        float fs;
+        int blockSize;
+    } steps[] {
+        { 192000.0f, 4096 }, { 96000.0f, 1 },  { 44100.0f, 7 }, { 22050.0f, 0 },        { 1234.5678f, 33 },
+        { 1.2e6f, 2048 },    { 8000.0f, 511 }, { 0.0f, 64 },    { std::nanf (""), 64 },
     };
 
     for (const auto& step : steps)

@@ -74,7 +74,10 @@ TEST (SpringReverb, ParameterTableAndMappings)
     }
 
     // Reverb: ln(80 v + 1) / ln 81, every loop gain -0.815 times that.
-    const struct { float v, decay; } reverbs[] { { 0.0f, 0.0f }, { 0.5f, 0.84506f }, { 1.0f, 1.0f } };
+    const struct
+    {
+        float v, decay;
+    } reverbs[] { { 0.0f, 0.0f }, { 0.5f, 0.84506f }, { 1.0f, 1.0f } };
     for (const auto& r : reverbs)
     {
         spring.setParameter (reverb, r.v);
@@ -85,7 +88,10 @@ TEST (SpringReverb, ParameterTableAndMappings)
     EXPECT_NEAR (spring.getLoopGain (0), -0.815f, 1e-7f);
 
     // Tone: shelves at (1 - ln(4.445 v + 1) / ln 5.445) x -6 dB.
-    const struct { float v, gainDb; } tones[] { { 0.0f, -6.0f }, { 0.5f, -1.8571f }, { 1.0f, 0.0f } };
+    const struct
+    {
+        float v, gainDb;
+    } tones[] { { 0.0f, -6.0f }, { 0.5f, -1.8571f }, { 1.0f, 0.0f } };
     for (const auto& t : tones)
     {
         spring.setParameter (tone, t.v);
@@ -162,12 +168,9 @@ TEST (SpringReverb, DecimationAndModulationChangeAtEveryBandEdge)
         int lowStretch, highStretch, highMask; // from `at` on
         float randomLowA, depthHighB;
     } edges[] {
-        { 23024.0f, 23025.0f, 3, 1, 1, 3.2653062f, 4.897959f },
-        { 34049.0f, 34050.0f, 5, 2, 1, 6.0f, 9.0f },
-        { 45999.0f, 46000.0f, 11, 2, 1, 6.5306125f, 9.795918f },
-        { 67999.0f, 68000.0f, 10, 4, 3, 12.0f, 18.0f },
-        { 91999.0f, 92000.0f, 11, 4, 3, 13.061225f, 19.591837f },
-        { 136199.0f, 136200.0f, 20, 8, 7, 24.0f, 36.0f },
+        { 23024.0f, 23025.0f, 3, 1, 1, 3.2653062f, 4.897959f },    { 34049.0f, 34050.0f, 5, 2, 1, 6.0f, 9.0f },
+        { 45999.0f, 46000.0f, 11, 2, 1, 6.5306125f, 9.795918f },   { 67999.0f, 68000.0f, 10, 4, 3, 12.0f, 18.0f },
+        { 91999.0f, 92000.0f, 11, 4, 3, 13.061225f, 19.591837f },  { 136199.0f, 136200.0f, 20, 8, 7, 24.0f, 36.0f },
         { 184199.0f, 184200.0f, 22, 8, 7, 26.12245f, 39.183674f },
     };
     int previousLowStretch = 3;
@@ -384,10 +387,7 @@ class SpringImpulseTail : public testing::TestWithParam<float>
 {
 };
 
-std::string rateName (const testing::TestParamInfo<float>& info)
-{
-    return std::to_string (static_cast<int> (info.param)) + "Hz";
-}
+std::string rateName (const testing::TestParamInfo<float>& info) { return std::to_string (static_cast<int> (info.param)) + "Hz"; }
 } // namespace
 
 TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
@@ -395,7 +395,10 @@ TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
     const float fs = GetParam();
     const auto second = static_cast<size_t> (fs);
     const int length = static_cast<int> (10 * second);
-    const struct { float reverb, tone; } settings[] { { 1.0f, 1.0f }, { 1.0f, 0.0f }, { 0.5f, 1.0f }, { 0.5f, 0.5f } };
+    const struct
+    {
+        float reverb, tone;
+    } settings[] { { 1.0f, 1.0f }, { 1.0f, 0.0f }, { 0.5f, 1.0f }, { 0.5f, 0.5f } };
 
     for (const auto& s : settings)
     {
@@ -456,9 +459,13 @@ TEST (SpringReverb, SilentTailFallsAwayWithoutSubnormals)
 TEST (SpringReverb, RepreparingAtAnyRateStaysInsideTheBuffers)
 {
     SpringReverb spring;
-    const struct { float fs; int blockSize; } steps[] {
-        { 192000.0f, 4096 }, { 48000.0f, 1 }, { 44100.0f, 7 }, { 22050.0f, 0 }, { 1234.5678f, 33 }, { 1.2e6f, 2048 },
-        { 384000.0f, 511 }, { 0.0f, 64 }, { 8000.0f, 511 },
+    const struct
+    {
+        float fs;
+        int blockSize;
+    } steps[] {
+        { 192000.0f, 4096 }, { 48000.0f, 1 },    { 44100.0f, 7 }, { 22050.0f, 0 },  { 1234.5678f, 33 },
+        { 1.2e6f, 2048 },    { 384000.0f, 511 }, { 0.0f, 64 },    { 8000.0f, 511 },
     };
     for (const auto& step : steps)
     {

@@ -76,10 +76,7 @@ protected:
     // A model whose own on-switch is off passes its input unchanged once the
     // timer has prepared it; with Dry 1 and Wet 0 a model that is on doubles
     // it. That makes the outgoing and incoming models of a switch audible apart.
-    void setModelOwnSwitch (int type, bool on)
-    {
-        processor->modelOfType (type)->setParameter (0, on ? 1.0f : 0.0f);
-    }
+    void setModelOwnSwitch (int type, bool on) { processor->modelOfType (type)->setParameter (0, on ? 1.0f : 0.0f); }
 
     // The test signal: never zero, different on each channel. On a mono input
     // the host's second channel holds garbage, which must never reach the output.
@@ -133,10 +130,7 @@ inline float dryOnlyOutput (float input, float dry)
 }
 
 // The processor's mixes, in the single precision it computes them in.
-inline float rampMix (float gain, float processed, float dry)
-{
-    return gain * processed + (1.0f - gain) * dry;
-}
+inline float rampMix (float gain, float processed, float dry) { return gain * processed + (1.0f - gain) * dry; }
 
 inline float crossfadeMix (float outgoingWeight, float incoming, float outgoing)
 {

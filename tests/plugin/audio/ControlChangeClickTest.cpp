@@ -23,10 +23,7 @@ float sine (int index)
     return static_cast<float> (0.25118864315095801 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * index / rate));
 }
 
-constexpr int samples (double seconds)
-{
-    return static_cast<int> (seconds * rate);
-}
+constexpr int samples (double seconds) { return static_cast<int> (seconds * rate); }
 
 // Steady windows long enough for a whole cycle of the slowest LFO (0.4 Hz),
 // whose sweep makes the wet signal's level wander.
@@ -44,28 +41,18 @@ struct ControlChange
 };
 
 const ControlChange changes[] {
-    { "StereoNarrowToWide", paramStereoOn, 0.0f, 1.0f },
-    { "StereoWideToNarrow", paramStereoOn, 1.0f, 0.0f },
-    { "FootswitchOff", paramOnBypass, 1.0f, 0.0f },
-    { "FootswitchOn", paramOnBypass, 0.0f, 1.0f },
+    { "StereoNarrowToWide", paramStereoOn, 0.0f, 1.0f }, { "StereoWideToNarrow", paramStereoOn, 1.0f, 0.0f },
+    { "FootswitchOff", paramOnBypass, 1.0f, 0.0f },      { "FootswitchOn", paramOnBypass, 0.0f, 1.0f },
     { "TypeToTheNext", paramReverbType, 0.0f, 0.0f }, // from and to: the case's type and the next
-    { "Reverb02To08", paramReverb, 0.2f, 0.8f },
-    { "Tone01To09", paramTone, 0.1f, 0.9f },
-    { "Wet05To1", paramWetLevel, 0.5f, 1.0f },
-    { "Dry05To01", paramDryLevel, 0.5f, 0.1f },
+    { "Reverb02To08", paramReverb, 0.2f, 0.8f },         { "Tone01To09", paramTone, 0.1f, 0.9f },
+    { "Wet05To1", paramWetLevel, 0.5f, 1.0f },           { "Dry05To01", paramDryLevel, 0.5f, 0.1f },
 };
 
-void PrintTo (const ControlChange& change, std::ostream* os)
-{
-    *os << change.name;
-}
+void PrintTo (const ControlChange& change, std::ostream* os) { *os << change.name; }
 
 const char* const typeNames[numReverbTypes] { "Room", "Hall", "Plate", "Spring", "Shimmer" };
 
-float typeValue (int type)
-{
-    return static_cast<float> (type) / 4.0f;
-}
+float typeValue (int type) { return static_cast<float> (type) / 4.0f; }
 
 float largestStep (const std::vector<float>& x, int from, int to)
 {
@@ -143,5 +130,6 @@ TEST_P (ControlChangeClickTest, NoStepBeyondTheSteadySignal)
 
 INSTANTIATE_TEST_SUITE_P (EveryTypeAndChange, ControlChangeClickTest,
                           ::testing::Combine (::testing::Range (0, static_cast<int> (numReverbTypes)), ::testing::ValuesIn (changes)),
-                          [] (const ::testing::TestParamInfo<std::tuple<int, ControlChange>>& info)
-                          { return std::string (typeNames[std::get<0> (info.param)]) + "_" + std::get<1> (info.param).name; });
+                          [] (const ::testing::TestParamInfo<std::tuple<int, ControlChange>>& info) {
+                              return std::string (typeNames[std::get<0> (info.param)]) + "_" + std::get<1> (info.param).name;
+                          });

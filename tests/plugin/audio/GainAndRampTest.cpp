@@ -47,9 +47,9 @@ TEST_F (AudioPathTest, SwitchingOffRampsToTheDryInputOverRampLengthThenPassesThr
     {
         double rate;
         int rampLength;
-    } bands[] { { 1234.5678, 1024 }, { 22050.0, 1024 }, { 34049.0, 1024 }, { 34050.0, 2048 }, { 44100.0, 2048 },
-                { 48000.0, 2048 }, { 88200.0, 4096 }, { 96000.0, 4096 }, { 135999.0, 4096 }, { 136000.0, 8192 },
-                { 176400.0, 8192 }, { 192000.0, 8192 }, { 1234567.8, 8192 } };
+    } bands[] { { 1234.5678, 1024 }, { 22050.0, 1024 },  { 34049.0, 1024 },  { 34050.0, 2048 },  { 44100.0, 2048 },
+                { 48000.0, 2048 },   { 88200.0, 4096 },  { 96000.0, 4096 },  { 135999.0, 4096 }, { 136000.0, 8192 },
+                { 176400.0, 8192 },  { 192000.0, 8192 }, { 1234567.8, 8192 } };
 
     for (const auto& band : bands)
         for (const auto& channels : allLayouts)
@@ -162,8 +162,7 @@ TEST_F (AudioPathTest, SwitchingOnRestartsTheModelsFromSilence)
     for (int type = 0; type < numReverbTypes; ++type)
     {
         SCOPED_TRACE ("type " + juce::String (type));
-        const auto run = [&] (bool noiseFirst)
-        {
+        const auto run = [&] (bool noiseFirst) {
             fresh (stereoLayout);
             setValue (paramReverbType, static_cast<float> (type) / 4.0f);
             setValue (paramReverb, 0.9f);

@@ -75,8 +75,7 @@ TEST_F (AudioPathTest, BlockLongerThanTheScratchBuffersMatchesCapacitySizedBlock
     for (const auto& channels : allLayouts)
     {
         SCOPED_TRACE (channels.name);
-        const auto run = [&] (std::initializer_list<int> blockSizes)
-        {
+        const auto run = [&] (std::initializer_list<int> blockSizes) {
             fresh (channels);
             setValue (paramReverb, 0.7f);
             setValue (paramWetLevel, 0.6f);
@@ -182,8 +181,7 @@ TEST_F (AudioPathTest, UnpreparedProcessorPassesBlocksAndIgnoresTheTimer)
         EXPECT_FALSE (processor->isTypeSwitchWaiting());
         EXPECT_FALSE (processor->isCrossfading());
 
-        const auto checkPassThrough = [&]
-        {
+        const auto checkPassThrough = [&] {
             const auto out = play (0, 300, 300);
             for (int c = 0; c < layout.outputs; ++c)
                 for (int k = 0; k < 300; ++k)

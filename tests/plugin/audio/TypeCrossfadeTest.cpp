@@ -9,10 +9,7 @@
 
 namespace
 {
-float typeValue (int type)
-{
-    return static_cast<float> (type) / 4.0f;
-}
+float typeValue (int type) { return static_cast<float> (type) / 4.0f; }
 } // namespace
 
 class TypeCrossfadeTest : public AudioPathTest
@@ -80,10 +77,9 @@ TEST_F (TypeCrossfadeTest, EveryModelCrossfadesInAndOutOverRampLength)
         ChannelLayout channels;
         double rate;
         int blockSize;
-    } cases[] { { stereoLayout, 44100.0, 333 },
-                { monoToStereoLayout, 96000.0, 512 },
-                { monoLayout, 22050.0, 1 },
-                { stereoLayout, 192000.0, 4096 } };
+    } cases[] {
+        { stereoLayout, 44100.0, 333 }, { monoToStereoLayout, 96000.0, 512 }, { monoLayout, 22050.0, 1 }, { stereoLayout, 192000.0, 4096 }
+    };
 
     for (const auto& c : cases)
     {

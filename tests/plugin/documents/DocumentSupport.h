@@ -40,7 +40,8 @@ struct ProcessorState
     bool operator== (const ProcessorState& o) const
     {
         if (currentProgram != o.currentProgram || std::memcmp (live, o.live, sizeof (live)) != 0
-            || std::memcmp (values, o.values, sizeof (values)) != 0 || std::memcmp (activeChannel, o.activeChannel, sizeof (activeChannel)) != 0)
+            || std::memcmp (values, o.values, sizeof (values)) != 0
+            || std::memcmp (activeChannel, o.activeChannel, sizeof (activeChannel)) != 0)
             return false;
         for (int i = 0; i < 12; ++i)
             for (int c = 0; c < 2; ++c)
@@ -95,10 +96,7 @@ protected:
     }
 };
 
-inline std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-{
-    return juce::parseXML (text);
-}
+inline std::unique_ptr<juce::XmlElement> parse (const juce::String& text) { return juce::parseXML (text); }
 
 // A host chunk around any text: magic number, length, the text and one zero byte.
 inline juce::MemoryBlock chunkAround (const juce::String& text)

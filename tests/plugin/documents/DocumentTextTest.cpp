@@ -31,7 +31,11 @@ TEST_F (DocumentTest, DocumentTextsOfOurShapeParse)
     const auto preset = presetFileText (processor.writePreset (true));
     const auto bank = processor.writePreset (false).toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
     const std::string accepted[] {
-        preset, bank, "\xef\xbb\xbf" + preset, preset + "\r\n  \n", preset + std::string (3, '\0'),
+        preset,
+        bank,
+        "\xef\xbb\xbf" + preset,
+        preset + "\r\n  \n",
+        preset + std::string (3, '\0'),
         "<dalvexPatch><Properties p=\"R\xc3\xa4ume &amp; &#10;&#1114111;\"/></dalvexPatch>",
     };
     for (const auto& text : accepted)
@@ -46,7 +50,7 @@ TEST_F (DocumentTest, DocumentTextsOfOurShapeParse)
 TEST_F (DocumentTest, DocumentTextsOfOtherShapesAreRefused)
 {
     const auto preset = presetFileText (processor.writePreset (true));
-    const auto cut = preset.substr (0, preset.rfind ("</Properties>") + 2);   // the parser would close everything here
+    const auto cut = preset.substr (0, preset.rfind ("</Properties>") + 2); // the parser would close everything here
     std::string many = "<a>";
     for (int i = 0; i < 1024; ++i)
         many += "<b/>";

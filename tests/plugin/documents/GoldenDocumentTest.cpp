@@ -75,7 +75,8 @@ TEST_F (DocumentTest, ChunkFramingOfJuce705)
     EXPECT_EQ (static_cast<const char*> (chunk.getData())[chunk.getSize() - 1], 0);
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <dalvexPatch version=\"1.0\"><DeviceName>Tavilon ZD4819</DeviceName>"));
+    EXPECT_TRUE (text.startsWith (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <dalvexPatch version=\"1.0\"><DeviceName>Tavilon ZD4819</DeviceName>"));
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 }
 
@@ -114,7 +115,7 @@ TEST_F (DocumentTest, LevelTextsUseFiveDecimalsWithTiesToEven)
 {
     const std::pair<float, const char*> cases[] {
         { 0.015625f, "0.01562" }, { 0.046875f, "0.04688" }, { 0.123456f, "0.12346" },
-        { 1.0f, "1.00000" }, { 0.0f, "0.00000" }, { 0.5f, "0.50000" },
+        { 1.0f, "1.00000" },      { 0.0f, "0.00000" },      { 0.5f, "0.50000" },
     };
     for (const auto& [value, text] : cases)
     {

@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE (outside.getChildFile ("secret.tzdp").create());
         ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), presetRoot().getChildFile ("Out").getFullPathName().toRawUTF8()), 0);
         ASSERT_EQ (::symlink (presetRoot().getChildFile ("Rooms").getFullPathName().toRawUTF8(),
-                              presetRoot().getChildFile ("In").getFullPathName().toRawUTF8()), 0);
+                              presetRoot().getChildFile ("In").getFullPathName().toRawUTF8()),
+                   0);
     }
 
     void TearDown() override
@@ -58,10 +59,10 @@ TEST_F (PresetPathTest, PresetRootLiesInTheMusicFolder)
 TEST_F (PresetPathTest, PathsInsideTheFolderResolve)
 {
     const auto root = presetRoot();
-    EXPECT_EQ (resolvePresetPath ("Init.tzdp"), root.getChildFile ("Init.tzdp"));   // need not exist
+    EXPECT_EQ (resolvePresetPath ("Init.tzdp"), root.getChildFile ("Init.tzdp")); // need not exist
     EXPECT_EQ (resolvePresetPath ("Rooms/Booth.tzdp"), root.getChildFile ("Rooms/Booth.tzdp"));
     EXPECT_EQ (resolvePresetPath ("New Folder/Deep/Name with spaces.tzdp"), root.getChildFile ("New Folder/Deep/Name with spaces.tzdp"));
-    EXPECT_EQ (resolvePresetPath ("In/Booth.tzdp"), root.getChildFile ("In/Booth.tzdp"));   // a link that stays inside
+    EXPECT_EQ (resolvePresetPath ("In/Booth.tzdp"), root.getChildFile ("In/Booth.tzdp")); // a link that stays inside
     EXPECT_EQ (resolvePresetPath ("a~b/..x.tzdp"), root.getChildFile ("a~b/..x.tzdp"));
 
     EXPECT_TRUE (isInsidePresetRoot (root.getChildFile ("Rooms/Booth.tzdp")));
@@ -73,9 +74,24 @@ TEST_F (PresetPathTest, PathsInsideTheFolderResolve)
 TEST_F (PresetPathTest, PathsThatCouldLeaveTheFolderResolveToNoFile)
 {
     const char* paths[] {
-        "", "/etc/passwd", "//etc/passwd", "~", "~/secret.tzdp", "~root/x.tzdp", "..", "../secret.tzdp",
-        "Rooms/../../secret.tzdp", "Rooms/../Booth.tzdp", "Rooms/..", "./Init.tzdp", "Rooms/./Booth.tzdp",
-        "..\\secret.tzdp", "Rooms\\Booth.tzdp", "Out/secret.tzdp", "Out", "Out/new.tzdp",
+        "",
+        "/etc/passwd",
+        "//etc/passwd",
+        "~",
+        "~/secret.tzdp",
+        "~root/x.tzdp",
+        "..",
+        "../secret.tzdp",
+        "Rooms/../../secret.tzdp",
+        "Rooms/../Booth.tzdp",
+        "Rooms/..",
+        "./Init.tzdp",
+        "Rooms/./Booth.tzdp",
+        "..\\secret.tzdp",
+        "Rooms\\Booth.tzdp",
+        "Out/secret.tzdp",
+        "Out",
+        "Out/new.tzdp",
     };
     for (const auto* path : paths)
         EXPECT_EQ (resolvePresetPath (path), juce::File()) << "'" << path << "'";

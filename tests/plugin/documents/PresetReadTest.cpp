@@ -28,10 +28,13 @@ TEST_F (DocumentTest, ReadPresetStatuses)
 
     const StatusCase cases[] {
         { "not XML", "this is not a document", true, presetNotADocument, false },
-        { "another root", "<patch><Properties deviceProductID=\"com.dalvex.TavilonZD4819\">" + someValues + "</Properties></patch>", true, presetNotADocument, false },
+        { "another root", "<patch><Properties deviceProductID=\"com.dalvex.TavilonZD4819\">" + someValues + "</Properties></patch>", true,
+          presetNotADocument, false },
         { "root in other case", presetDocument (someValues).replace ("dalvexPatch", "DalvexPatch"), true, presetNotADocument, false },
-        { "no Properties", "<dalvexPatch version=\"1.0\"><DeviceName>Tavilon ZD4819</DeviceName></dalvexPatch>", true, presetNotADocument, false },
-        { "no usable Value", presetDocument (valueElement ("volume", "0.1") + valueElement ("tone", "nan")), true, presetNotADocument, false },
+        { "no Properties", "<dalvexPatch version=\"1.0\"><DeviceName>Tavilon ZD4819</DeviceName></dalvexPatch>", true, presetNotADocument,
+          false },
+        { "no usable Value", presetDocument (valueElement ("volume", "0.1") + valueElement ("tone", "nan")), true, presetNotADocument,
+          false },
         { "another product", presetDocument (someValues, "com.other.Reverb"), true, presetOtherProduct, false },
         { "version 1.5", presetDocument (someValues, productIdentifier, " presetVersion=\"1.5\""), true, presetFromNewerVersion, true },
         { "version 2.0.0", presetDocument (someValues, productIdentifier, " presetVersion=\"2.0.0\""), true, presetFromNewerVersion, true },
@@ -73,17 +76,10 @@ TEST_F (DocumentTest, PresetValueTextsAndHostNotification)
         float expected;
     };
     const Case cases[] {
-        { "onBypass", "  true\n", 1.0f },
-        { "onBypass", "True", 0.0f },
-        { "onBypass", "1", 0.0f },
-        { "stereoOn", "true", 1.0f },
-        { "reverbType", "3", 3.0f / 4.000001f },   // 0.7499998, type index 3
-        { "reverbType", "2", 0.49999988f },
-        { "reverbType", "5", 1.0f },                // clamped, index 4
-        { "reverb", "0.33333junk", 0.33333f },
-        { "reverb", "", 0.0f },
-        { "tone", "1.7", 1.0f },
-        { "wetLevel", "-0.5", 0.0f },
+        { "onBypass", "  true\n", 1.0f },        { "onBypass", "True", 0.0f }, { "onBypass", "1", 0.0f }, { "stereoOn", "true", 1.0f },
+        { "reverbType", "3", 3.0f / 4.000001f },                              // 0.7499998, type index 3
+        { "reverbType", "2", 0.49999988f },      { "reverbType", "5", 1.0f }, // clamped, index 4
+        { "reverb", "0.33333junk", 0.33333f },   { "reverb", "", 0.0f },       { "tone", "1.7", 1.0f },   { "wetLevel", "-0.5", 0.0f },
         { "dryLevel", "2.5e-1", 0.25f },
     };
 
@@ -97,7 +93,8 @@ TEST_F (DocumentTest, PresetValueTextsAndHostNotification)
         fresh.stopTimer();
         fresh.removeListener (&listener);
 
-        const int index = juce::StringArray { "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel" }.indexOf (c.property);
+        const int index =
+            juce::StringArray { "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel" }.indexOf (c.property);
         EXPECT_EQ (fresh.getParameter (index), c.expected);
         EXPECT_EQ (fresh.liveParams[index].load(), c.expected);
         ASSERT_EQ (listener.changes.size(), 1u);

@@ -134,22 +134,24 @@ TEST_F (DocumentTest, HostileBankDocuments)
     TavilonZD4819AudioProcessor source;
     source.setCurrentProgram (5);
     source.stopTimer();
-    const auto good = bankText (source);   // program 5 current, every program on channel A
+    const auto good = bankText (source); // program 5 current, every program on channel A
 
     struct Case
     {
         const char* what;
         juce::String text;
-        int program;        // current program afterwards
-        int channel;        // its live channel
-        int channelOf4;     // program 4's activeChannel afterwards (scramble gives 1, the document 0)
+        int program;    // current program afterwards
+        int channel;    // its live channel
+        int channelOf4; // program 4's activeChannel afterwards (scramble gives 1, the document 0)
     };
     const auto withPreset4Channel = [&] (const char* value) {
-        return good.replace ("<Preset preset=\"4\" activeChannel=\"0\">", "<Preset preset=\"4\" activeChannel=\"" + juce::String (value) + "\">");
+        return good.replace ("<Preset preset=\"4\" activeChannel=\"0\">",
+                             "<Preset preset=\"4\" activeChannel=\"" + juce::String (value) + "\">");
     };
     const auto thirteenth = "<Preset preset=\"12\" activeChannel=\"1\">" + juce::String ("<Channel channel=\"0\" presetPath=\"x\">")
                             + sevenValues ("true", "4", "true", "0.9") + "</Channel></Preset>";
-    const auto thirdChannel = "<Channel channel=\"2\" presetPath=\"Third.tzdp\">" + sevenValues ("false", "1", "true", "0.1") + "</Channel>";
+    const auto thirdChannel =
+        "<Channel channel=\"2\" presetPath=\"Third.tzdp\">" + sevenValues ("false", "1", "true", "0.1") + "</Channel>";
 
     const Case cases[] {
         { "good", good, 5, 0, 0 },
@@ -197,7 +199,8 @@ TEST_F (DocumentTest, BankValuesThatAreNotNumbersKeepTheOldValue)
                         + "<Value property=\"stereoOn\">false</Value>" + valueElement ("reverb", "inf") + valueElement ("tone", "-inf")
                         + valueElement ("wetLevel", "1e99999999999") + valueElement ("dryLevel", "1e39");
     const auto text = "<dalvexPatch><Properties a=\"\" b=\"\" c=\"\" activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\">"
-                      "<Channel channel=\"0\" presetPath=\"P.tzdp\">" + values + "</Channel></Preset></Properties></dalvexPatch>";
+                      "<Channel channel=\"0\" presetPath=\"P.tzdp\">"
+                      + values + "</Channel></Preset></Properties></dalvexPatch>";
     const auto chunk = chunkAround (text);
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     processor.stopTimer();
@@ -215,8 +218,9 @@ TEST_F (DocumentTest, BankValuesThatAreNotNumbersKeepTheOldValue)
 // file: each resolves to no file, and naming the program touches no file.
 TEST_F (DocumentTest, HostilePresetPathsAreKeptAsTextButResolveToNoFile)
 {
-    const char* paths[] { "/etc/passwd", "../../../../etc/passwd", "~/.ssh/id_rsa", "Rooms/../../../x.tzdp",
-                          "..\\..\\x.tzdp", "Rooms/./x.tzdp", "..", "", "~" };
+    const char* paths[] {
+        "/etc/passwd", "../../../../etc/passwd", "~/.ssh/id_rsa", "Rooms/../../../x.tzdp", "..\\..\\x.tzdp", "Rooms/./x.tzdp", "..", "", "~"
+    };
     for (const auto* path : paths)
     {
         SCOPED_TRACE (path);
@@ -261,9 +265,10 @@ TEST_F (DocumentTest, DocumentsThatApplyNothingChangeNothingAndSaySo)
 
 TEST_F (DocumentTest, ProgramDocumentChannelsAndActiveChannel)
 {
-    scramble (processor);   // program 2 current, live on channel B
+    scramble (processor); // program 2 current, live on channel B
     const auto channel = [] (const char* path, const char* level) {
-        return "<Channel channel=\"x\" presetPath=\"" + juce::String (path) + "\">" + sevenValues ("true", "2", "true", level) + "</Channel>";
+        return "<Channel channel=\"x\" presetPath=\"" + juce::String (path) + "\">" + sevenValues ("true", "2", "true", level)
+               + "</Channel>";
     };
     const auto properties = [] (const char* activeChannel, const juce::String& channels) {
         return "<Properties a=\"\" b=\"\" c=\"\" activeChannel=\"" + juce::String (activeChannel) + "\">" + channels + "</Properties>";
@@ -271,8 +276,8 @@ TEST_F (DocumentTest, ProgramDocumentChannelsAndActiveChannel)
 
     // Channels count on across Properties; a third one is not stored; an
     // activeChannel other than 0 or 1 is ignored.
-    const auto text = "<dalvexPatch>" + properties ("0", channel ("A.tzdp", "0.1")) + properties ("9", channel ("B.tzdp", "0.2") + channel ("C.tzdp", "0.3"))
-                      + "</dalvexPatch>";
+    const auto text = "<dalvexPatch>" + properties ("0", channel ("A.tzdp", "0.1"))
+                      + properties ("9", channel ("B.tzdp", "0.2") + channel ("C.tzdp", "0.3")) + "</dalvexPatch>";
     EXPECT_TRUE (processor.readCurrentProgram (parse (text)));
     processor.stopTimer();
 
@@ -292,8 +297,9 @@ TEST_F (DocumentTest, BankStoresValuesUnclampedAndClampsTheLiveSet)
 {
     const auto text = "<dalvexPatch><Properties a=\"\" b=\"\" c=\"\" activePreset=\"1\">"
                       "<Preset preset=\"0\" activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"A.tzdp\">"
-                      + sevenValues ("true", "5", "false", "1.5") + "</Channel></Preset>"
-                      "<Preset preset=\"1\" activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"B.tzdp\">"
+                      + sevenValues ("true", "5", "false", "1.5")
+                      + "</Channel></Preset>"
+                        "<Preset preset=\"1\" activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"B.tzdp\">"
                       + sevenValues ("true", "5", "false", "1.5") + "</Channel></Preset></Properties></dalvexPatch>";
     EXPECT_EQ (processor.readPreset (parse (text), false), presetBankForm);
     processor.stopTimer();
@@ -358,7 +364,8 @@ TEST_F (DocumentTest, TruncatedAndGarbageChunksChangeNothing)
         {
             // A valid header in front of garbage, half of the time.
             const juce::uint32 header[] { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
-                                          juce::ByteOrder::swapIfBigEndian ((juce::uint32) (random.nextBool() ? size - 8 : random.nextInt())) };
+                                          juce::ByteOrder::swapIfBigEndian (
+                                              (juce::uint32) (random.nextBool() ? size - 8 : random.nextInt())) };
             std::memcpy (bytes.get(), header, 8);
         }
         target.setStateInformation (bytes.get(), size);
