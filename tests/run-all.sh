@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: an optimised build, and a debug build
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the formatting of every tracked source file, then builds and runs
+# every test twice: an optimised build, and a debug build under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
+
+# Formatting: every tracked C++ file as .clang-format describes it (Debian's
+# clang-format 14); a misformatted file fails the run with its lines listed.
+# Outside a git checkout, the same files found in the source folders.
+list_sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z '*.cpp' '*.h' '*.inl'
+    else
+        find bench editor engine plugin resources tests -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inl' \) -print0
+    fi
+}
+list_sources | xargs -0 clang-format-14 --dry-run -Werror
 
 run_suite() {
     local dir="$1"; shift
