@@ -162,6 +162,7 @@ void writeBandFilterSetsSource (std::ostream& out)
     out << "// Written by BandFilterDesign::writeBandFilterSetsSource: the 44.1 and 48 kHz\n"
            "// sets are the reference sets; the other bands follow the design rule at\n"
            "// their nominal rates, to 17 significant digits.\n\n"
+           "// clang-format off\n"
            "#include \"BandFilterSets.h\"\n\n"
            "namespace BandFilterSets\n{\n";
     writeSets (out, "crossHigh10k", BandFilterSets::crossHigh10k, Response::butterworthHighpass, 10000.0);
@@ -170,6 +171,7 @@ void writeBandFilterSetsSource (std::ostream& out)
     writeSets (out, "lowpass4k2Order10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass, 4200.0);
     writeSetsByBand (out, "decimationLowpassOrder10", BandFilterSets::lowpass4k2Order10, Response::chebyshevLowpass,
                      decimationLowpassCorner);
-    out << "} // namespace BandFilterSets\n";
+    out << "} // namespace BandFilterSets\n"
+           "// clang-format on\n";
 }
 } // namespace BandFilterDesign
