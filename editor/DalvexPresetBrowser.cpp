@@ -72,7 +72,7 @@ juce::String DalvexPresetBrowser::NameLengthFilter::filterNewText (juce::TextEdi
     juce::String accepted;
     for (auto c : newInput)
     {
-        const auto bytes = juce::String::charToString (c).getNumBytesAsUTF8();
+        const auto bytes = juce::CharPointer_UTF8::getBytesRequiredFor (c);
         if (bytes > room)
             break;
         accepted += c;
