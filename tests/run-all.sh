@@ -30,10 +30,10 @@ ASAN_OPTIONS=detect_leaks=0 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVI
 
 # ThreadSanitizer: the audio-path stress test alone (audio loop, automation
 # and the type timer on threads of their own).
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILON_SANITIZE=thread
-cmake --build build-tsan -j"$jobs" --target plugin_tests
-TSAN_OPTIONS=halt_on_error=1 \
-    ctest --test-dir build-tsan -R AudioPathStress --no-tests=error --output-on-failure
+# Only that test's binary and the code it links are built.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILON_SANITIZE=thread -DTAVILON_TSAN_TESTS=ON
+cmake --build build-tsan -j"$jobs" --target audio_path_stress_tests
+ctest --test-dir build-tsan -R AudioPathStress --no-tests=error --output-on-failure
 
 # RealtimeSanitizer: the real-time tests alone, built with clang 22. The
 # processor's processBlock and setParameter run in real-time contexts, where
