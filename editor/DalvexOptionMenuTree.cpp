@@ -165,6 +165,7 @@ bool DalvexOptionMenuTree::menuItemChosen (int result)
         return false;
 
     const auto previousSelection = selectedRelPath;
+    const int previousIndex = selectedIndex;
     const auto name = fileNames[index];
     selectedIndex = index + 1;
     selectedRelPath = relativePathOf (filePaths[index]);
@@ -185,7 +186,10 @@ bool DalvexOptionMenuTree::menuItemChosen (int result)
         if (safeThis == nullptr)
             return true;
         if (choiceRefused)
+        {
+            selectedIndex = previousIndex;
             return false;
+        }
         lastNotifiedPath = chosen;
     }
 

@@ -83,10 +83,12 @@ public:
 
     // For a listener that cannot take the file just chosen or stepped to:
     // the selection names relPath again and the label shows text, without
-    // notification. The item number stays where the choice or step put it,
-    // so that next and previous go on past the refused file. A choice refused
-    // while its listeners run counts as not reported: choosing it again
-    // reports it again.
+    // notification. A file chosen from the menu is refused whole: the item
+    // number goes back to where it was before the choice, so that next and
+    // previous step from the file the label and the menu's tick show. After
+    // a step the item number stays on the refused file, so that next and
+    // previous go on past it. A choice refused while its listeners run counts
+    // as not reported: choosing it again reports it again.
     void refuseChoice (const juce::String& relPath, const juce::String& text);
 
     juce::String getDirectoryPath() const { return directoryPath; }

@@ -53,7 +53,9 @@ public:
 
     // A preset chosen or stepped to that could not be loaded: the label shows
     // again what it showed, marker included, and the selection names the
-    // live preset; next and previous go on past the refused file.
+    // live preset. A refused menu choice leaves next and previous stepping
+    // from where they stood before it; after a refused step they go on past
+    // the refused file.
     void refusePreset (const juce::String& livePresetPath, const Shown& shown);
 
 protected:
