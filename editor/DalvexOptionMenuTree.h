@@ -24,7 +24,9 @@
 //
 // Symbolic links to folders are not followed: a link could lead back into the
 // tree (and the scan runs on the message thread on every press), and a linked
-// folder outside the root could not be read through it anyway.
+// folder outside the root could not be read through it anyway. A file that is
+// a symbolic link is listed when it leads to a regular file, wherever that
+// lies; a dangling link is not.
 class DalvexOptionMenuTree : public juce::Label
 {
 public:

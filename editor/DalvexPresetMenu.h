@@ -11,8 +11,9 @@ class TavilonZD4819AudioProcessor;
 //
 // Files are read and written only inside presetRoot: a path is either
 // relative to it or a full path name that starts with the menu's root folder,
-// and anything that could lead outside (absolute elsewhere, "..", a symbolic
-// link out) names no file.
+// and anything that could lead outside (absolute elsewhere, "..", a linked
+// folder on the way) names no file. A listed file that is a link to a preset
+// elsewhere loads through the link; saving over it replaces the link.
 class DalvexPresetMenu final : public DalvexOptionMenuTree
 {
 public:

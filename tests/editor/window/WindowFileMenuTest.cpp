@@ -209,11 +209,12 @@ TEST_F (WindowFileMenu, SavePresetNeverOverwritesAFileOutsideThePresetFolder)
     const auto outside = home.getChildFile ("outside.tzdp");
     ASSERT_TRUE (makeFile (outside, "keep"));
     ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Link.tzdp"), true));
+    ASSERT_TRUE (home.createSymbolicLink (root.getChildFile ("Home"), true));
 
     openWindow();
     tick();
 
-    for (const auto& path : { juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Link.tzdp"),
+    for (const auto& path : { juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Home/outside.tzdp"),
                               juce::String ("~/outside.tzdp"), juce::String() })
     {
         SCOPED_TRACE (path);
@@ -226,6 +227,17 @@ TEST_F (WindowFileMenu, SavePresetNeverOverwritesAFileOutsideThePresetFolder)
         EXPECT_EQ (outside.loadFileAsString(), "keep");
         closeOverlays();
     }
+
+    // A preset that is a link to a file elsewhere (the menu lists and loads
+    // it): saving over it replaces the link in the folder.
+    processor->setLivePresetPath ("Link.tzdp");
+    editor->fileMenuResult (Editor::fileMenuSavePreset);
+    ASSERT_TRUE (overwrite().isVisible());
+    click (buttonOf (overwrite(), "OK"));
+    EXPECT_FALSE (alert().isVisible());
+    EXPECT_EQ (outside.loadFileAsString(), "keep");
+    EXPECT_FALSE (root.getChildFile ("Link.tzdp").isSymbolicLink());
+    EXPECT_TRUE (root.getChildFile ("Link.tzdp").loadFileAsString().contains ("<dalvexPatch"));
 }
 
 TEST_F (WindowFileMenu, FailedSaveIsShownInTheWindowMessageBox)
