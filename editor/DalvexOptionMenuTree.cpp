@@ -4,6 +4,20 @@
 
 #include <sys/stat.h>
 
+namespace
+{
+// A symbolic link is listed only when it leads to a regular file: a dangling
+// link, or one to a device or a FIFO, holds nothing to choose.
+bool isListedFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info;
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return false;
+    return ! S_ISLNK (info.st_mode) || (::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode));
+}
+} // namespace
+
 DalvexOptionMenuTree::DalvexOptionMenuTree (const juce::String& name) : juce::Label (name, {})
 {
     directoryPath = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Audio Music Apps").getFullPathName();
@@ -165,6 +179,7 @@ bool DalvexOptionMenuTree::menuItemChosen (int result)
         return false;
 
     const auto previousSelection = selectedRelPath;
+    const int previousIndex = selectedIndex;
     const auto name = fileNames[index];
     selectedIndex = index + 1;
     selectedRelPath = relativePathOf (filePaths[index]);
@@ -185,7 +200,10 @@ bool DalvexOptionMenuTree::menuItemChosen (int result)
         if (safeThis == nullptr)
             return true;
         if (choiceRefused)
+        {
+            selectedIndex = previousIndex;
             return false;
+        }
         lastNotifiedPath = chosen;
     }
 
@@ -268,6 +286,9 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
 
     for (const auto& file : files)
     {
+        if (! isListedFile (file))
+            continue;
+
         const int n = nextItemId;
         const auto fullPath = file.getFullPathName();
         const bool ticked = selectedFullPath.isNotEmpty() && fullPath == selectedFullPath;

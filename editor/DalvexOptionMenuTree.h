@@ -24,7 +24,9 @@
 //
 // Symbolic links to folders are not followed: a link could lead back into the
 // tree (and the scan runs on the message thread on every press), and a linked
-// folder outside the root could not be read through it anyway.
+// folder outside the root could not be read through it anyway. A file that is
+// a symbolic link is listed when it leads to a regular file, wherever that
+// lies; a dangling link is not.
 class DalvexOptionMenuTree : public juce::Label
 {
 public:
@@ -83,10 +85,12 @@ public:
 
     // For a listener that cannot take the file just chosen or stepped to:
     // the selection names relPath again and the label shows text, without
-    // notification. The item number stays where the choice or step put it,
-    // so that next and previous go on past the refused file. A choice refused
-    // while its listeners run counts as not reported: choosing it again
-    // reports it again.
+    // notification. A file chosen from the menu is refused whole: the item
+    // number goes back to where it was before the choice, so that next and
+    // previous step from the file the label and the menu's tick show. After
+    // a step the item number stays on the refused file, so that next and
+    // previous go on past it. A choice refused while its listeners run counts
+    // as not reported: choosing it again reports it again.
     void refuseChoice (const juce::String& relPath, const juce::String& text);
 
     juce::String getDirectoryPath() const { return directoryPath; }

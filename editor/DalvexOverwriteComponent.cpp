@@ -21,9 +21,10 @@ DalvexOverwriteComponent::~DalvexOverwriteComponent()
 
 juce::String DalvexOverwriteComponent::presetRelativePath (const juce::File& file)
 {
-    // A real containment test on resolved paths: a sibling folder whose name
-    // merely starts with the preset folder's name is outside, and so is a
-    // link inside the folder that leads out of it.
+    // A real containment test: a sibling folder whose name merely starts
+    // with the preset folder's name is outside, and so is a path through a
+    // linked folder. A file that is itself a link is inside: the save
+    // replaces the link, not the file it leads to.
     const auto root = presetRoot();
 
     if (! file.isAChildOf (root) || ! isInsidePresetRoot (file))

@@ -42,8 +42,8 @@ public:
     void reportSaveFailure (const juce::File& file);
 
     // The path of file relative to the preset folder, '/'-separated, when
-    // file lies inside the folder (symbolic links resolved) under a path that
-    // reads back as a preset path; empty otherwise.
+    // file lies inside the folder (no linked folder on the way) under a path
+    // that reads back as a preset path; empty otherwise.
     static juce::String presetRelativePath (const juce::File& file);
 
     // The question for a preset at relativePath.

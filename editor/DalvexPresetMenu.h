@@ -11,8 +11,9 @@ class TavilonZD4819AudioProcessor;
 //
 // Files are read and written only inside presetRoot: a path is either
 // relative to it or a full path name that starts with the menu's root folder,
-// and anything that could lead outside (absolute elsewhere, "..", a symbolic
-// link out) names no file.
+// and anything that could lead outside (absolute elsewhere, "..", a linked
+// folder on the way) names no file. A listed file that is a link to a preset
+// elsewhere loads through the link; saving over it replaces the link.
 class DalvexPresetMenu final : public DalvexOptionMenuTree
 {
 public:
@@ -53,7 +54,9 @@ public:
 
     // A preset chosen or stepped to that could not be loaded: the label shows
     // again what it showed, marker included, and the selection names the
-    // live preset; next and previous go on past the refused file.
+    // live preset. A refused menu choice leaves next and previous stepping
+    // from where they stood before it; after a refused step they go on past
+    // the refused file.
     void refusePreset (const juce::String& livePresetPath, const Shown& shown);
 
 protected:

@@ -11,6 +11,7 @@
 #include "DalvexPresetMenu.h"
 #include "DalvexSplashScreen.h"
 #include "DalvexTavilonKnob.h"
+#include "DesktopOpener.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 #include "TavilonZD4819BinImg.h"
@@ -482,7 +483,8 @@ void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
             savePresetBrowser_->show();
             break;
 
-        case fileMenuGoToPresetFolder: presetRoot().startAsProcess(); break;
+        // The folder is not created first; a failure is not reported.
+        case fileMenuGoToPresetFolder: DesktopOpener::openFile (presetRoot()); break;
 
         case fileMenuUserManual:
         {
@@ -490,7 +492,7 @@ void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
 
             if (manual.existsAsFile())
             {
-                manual.startAsProcess();
+                DesktopOpener::openFile (manual);
             }
             else
             {
@@ -500,7 +502,7 @@ void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
             break;
         }
 
-        case fileMenuWebsite: juce::URL (websiteAddress).launchInDefaultBrowser(); break;
+        case fileMenuWebsite: DesktopOpener::openWebAddress (websiteAddress); break;
 
         default: break;
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 const char* const presetExtension = ".tzdp";
 
 juce::File presetRoot()
@@ -17,8 +19,7 @@ juce::File presetRoot()
 
 namespace
 {
-// Follows symbolic links in every component of an existing path, so that a
-// link inside the folder that points elsewhere is seen for what it is.
+// Follows symbolic links in every component of an existing path.
 juce::File canonical (const juce::File& file)
 {
     if (! file.exists())
@@ -41,7 +42,18 @@ bool isInsidePresetRoot (const juce::File& file)
 {
     if (file == juce::File())
         return false;
-    return canonical (file).isAChildOf (canonical (presetRoot()));
+
+    // The folder may be reached through a link of its own (a music folder on
+    // another disk): a path that names it by its real place counts too.
+    const auto root = presetRoot();
+    auto base = root;
+    if (! file.isAChildOf (base))
+    {
+        base = canonical (root);
+        if (base == root || ! file.isAChildOf (base))
+            return false;
+    }
+    return resolvePresetPath (file.getRelativePathFrom (base)) != juce::File();
 }
 
 juce::File resolvePresetPath (const juce::String& relativePath)
@@ -55,8 +67,36 @@ juce::File resolvePresetPath (const juce::String& relativePath)
         if (part == ".." || part == ".")
             return {};
 
-    const auto file = presetRoot().getChildFile (relativePath);
-    return isInsidePresetRoot (file) ? file : juce::File();
+    // No folder on the way may be a symbolic link: a link could lead
+    // anywhere, and the menu does not list what lies behind one. The check
+    // ends where the path stops naming real folders (a part that does not
+    // exist yet, which a save makes as a real folder, or a file in the way,
+    // where a save fails and says so).
+    const auto root = presetRoot();
+    auto folder = root;
+    for (int i = 0; i < parts.size() - 1; ++i)
+    {
+        folder = folder.getChildFile (parts[i]);
+        struct stat info;
+        if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+            break;
+        if (S_ISLNK (info.st_mode))
+            return {};
+        if (! S_ISDIR (info.st_mode))
+            break;
+    }
+
+    // The file itself may be a link to a file, wherever that lies: reading
+    // through it is harmless, and a save replaces the link inside the folder
+    // (a rename over it), never the file it leads to. A link to a folder or
+    // a device names no file; a dangling one names its own entry.
+    const auto file = root.getChildFile (relativePath);
+    struct stat info;
+    const auto path = file.getFullPathName();
+    if (::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode) && ::stat (path.toRawUTF8(), &info) == 0
+        && ! S_ISREG (info.st_mode))
+        return {};
+    return file;
 }
 
 //==============================================================================

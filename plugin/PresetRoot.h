@@ -14,10 +14,14 @@ extern const char* const presetExtension;
 // The file a preset path names: a '/'-separated path relative to the preset
 // folder. Preset paths come from host state and preset documents, so a path
 // that could reach outside the folder (absolute, "~", "..", a backslash, or
-// a symbolic link leading out) resolves to no file: juce::File().
+// a symbolic link among its folders) resolves to no file: juce::File(). The
+// file itself may be a symbolic link to a file, as the preset menu lists it:
+// it is read through the link, and a save replaces the link in the folder,
+// never the file it leads to. A link to a folder or a device names no file.
 juce::File resolvePresetPath (const juce::String& relativePath);
 
-// True when file lies inside the preset folder (symbolic links resolved).
+// True when file's entry lies inside the preset folder as resolvePresetPath
+// takes it: no linked folder on the way, the file itself possibly a link.
 bool isInsidePresetRoot (const juce::File& file);
 
 // Reading documents safely. JUCE 7.0.5's XML parser loops forever on some

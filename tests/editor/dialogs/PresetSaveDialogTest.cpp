@@ -247,7 +247,6 @@ TEST_F (PresetSaveDialogTest, PathsOutsideThePresetFolderAreRefusedEvenIfOkComes
         { root.getSiblingFile ("TavilonZD4819 backup"), "x" },
         { root.getSiblingFile ("tavilonzd4819"), "x" }, // another folder on a case-sensitive disk
         { root.getChildFile ("link-out"), "x" },        // a link leading out
-        { root, "linked" },                             // a preset file linked to one outside
         { root, "../x" },
         { root, "~/x" },
         { root, outside.getChildFile ("x").getFullPathName() },
@@ -273,6 +272,20 @@ TEST_F (PresetSaveDialogTest, PathsOutsideThePresetFolderAreRefusedEvenIfOkComes
          { root.getSiblingFile ("TavilonZD4819-old/x.tzdp"), root.getSiblingFile ("TavilonZD4819 backup/x.tzdp"),
            root.getSiblingFile ("tavilonzd4819/x.tzdp"), root.getSiblingFile ("x.tzdp"), home.getChildFile ("x.tzdp") })
         EXPECT_FALSE (notWritten.exists()) << notWritten.getFullPathName();
+
+    // A preset file that is a link to one outside (the menu lists and loads
+    // it) is saved over after the question: the link is replaced in the
+    // folder, and the file outside keeps its bytes.
+    choose (root, "linked");
+    EXPECT_TRUE (button (*browser, "OK").isEnabled());
+    click (button (*browser, "OK"));
+    ASSERT_TRUE (question->isVisible());
+    click (button (*question, "OK"));
+    EXPECT_FALSE (alert->isVisible());
+    EXPECT_EQ (processor.getLivePresetPath(), "linked.tzdp");
+    EXPECT_FALSE (root.getChildFile ("linked.tzdp").isSymbolicLink());
+    EXPECT_TRUE (holdsLivePreset (root.getChildFile ("linked.tzdp")));
+    EXPECT_EQ (outside.getChildFile ("x.tzdp").loadFileAsString(), "keep");
 }
 
 TEST_F (PresetSaveDialogTest, ExistingPresetIsOverwrittenOnlyAfterConfirmation)

@@ -313,16 +313,13 @@ TEST_F (PresetMenuTest, NothingOutsideThePresetFolderIsReadOrWritten)
     const auto good = root.getChildFile ("Good.tzdp");
     const auto outside = home.getChildFile ("outside.tzdp");
     ASSERT_TRUE (good.copyFileTo (outside));
-    ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Link.tzdp"), true));
+    ASSERT_TRUE (home.createSymbolicLink (root.getChildFile ("Home"), true)); // a linked folder
 
     setValues ({ 0.0f, 1.0f, 1.0f, 0.9f, 0.9f, 0.9f, 0.9f });
     const auto before = values();
     const juce::String rootPath = root.getFullPathName();
-    const juce::String paths[] { "../../../../../outside.tzdp",
-                                 outside.getFullPathName(),
-                                 rootPath + "/../../../../../outside.tzdp",
-                                 "/tmp" + rootPath + "/Good.tzdp",
-                                 "Link.tzdp",
+    const juce::String paths[] { "../../../../../outside.tzdp",       outside.getFullPathName(), rootPath + "/../../../../../outside.tzdp",
+                                 "/tmp" + rootPath + "/Good.tzdp",    "Home/outside.tzdp",       rootPath + "/Home/outside.tzdp",
                                  "Sub/../../../../../../outside.tzdp" };
     for (const auto& path : paths)
     {
@@ -341,6 +338,82 @@ TEST_F (PresetMenuTest, NothingOutsideThePresetFolderIsReadOrWritten)
     addFile ("Entity.tzdp", document);
     menu->readPreset (&processor, "Entity.tzdp");
     EXPECT_NE (processor.getParameter (paramTone), 0.125f);
+}
+
+TEST_F (PresetMenuTest, ALinkIsListedExactlyWhenItLoadsAndASaveOverItReplacesOnlyTheLink)
+{
+    setValues ({ 1.0f, 0.5f, 1.0f, 0.25f, 0.25f, 0.25f, 0.25f });
+    ASSERT_TRUE (menu->writePreset (&processor, "Good.tzdp"));
+    const auto outside = home.getChildFile ("Elsewhere/outside.tzdp");
+    ASSERT_TRUE (outside.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (root.getChildFile ("Good.tzdp").copyFileTo (outside));
+    ASSERT_TRUE (root.getChildFile ("Good.tzdp").copyFileTo (outside.getSiblingFile ("Behind.tzdp")));
+
+    struct Case
+    {
+        const char* path; // relative to the preset folder
+        juce::File target;
+        bool loads;
+    };
+
+    const Case cases[] {
+        { "Inside.tzdp", root.getChildFile ("Good.tzdp"), true },
+        { "Outside.tzdp", outside, true },
+        { "Dangling.tzdp", home.getChildFile ("Elsewhere/none.tzdp"), false },
+        { "Folder.tzdp", outside.getParentDirectory(), false },
+        { "Device.tzdp", juce::File ("/dev/zero"), false },
+        { "Linked/Behind.tzdp", juce::File(), false }, // behind a linked folder
+    };
+    for (const auto& c : cases)
+        if (c.target != juce::File())
+            ASSERT_TRUE (c.target.createSymbolicLink (root.getChildFile (c.path), true)) << c.path;
+    ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (root.getChildFile ("Linked"), true));
+
+    const auto popup = describe (menu->createPopupMenu());
+    EXPECT_EQ (popup, "Good.tzdp=1+ Inside.tzdp=2 Outside.tzdp=3");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        bool listed = false;
+        for (int i = 0; i < menu->getNumOfFiles(); ++i)
+            listed = listed || menu->getFilePath (i) == root.getChildFile (c.path).getFullPathName();
+
+        setValues ({ 0.0f, 0.0f, 0.0f, 0.9f, 0.9f, 0.9f, 0.9f });
+        const int status = menu->readPreset (&processor, c.path);
+        EXPECT_EQ (listed, c.loads);
+        EXPECT_EQ (status, c.loads ? presetLoaded : presetNotADocument);
+        EXPECT_EQ (processor.getParameter (paramReverb), c.loads ? 0.25f : 0.9f);
+    }
+
+    // Saving over the link to a preset elsewhere puts a file of its own in
+    // the folder and leaves the other file as it was, byte for byte.
+    // (loadFileAsData appends to the block it is given.)
+    const auto bytesOf = [] (const juce::File& file) {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    };
+    const auto before = bytesOf (outside);
+    ASSERT_GT (before.getSize(), 0u);
+    setValues ({ 0.0f, 1.0f, 0.0f, 0.75f, 0.75f, 0.75f, 0.75f });
+    EXPECT_TRUE (menu->writePreset (&processor, "Outside.tzdp"));
+    EXPECT_EQ (bytesOf (outside), before);
+
+    const auto saved = root.getChildFile ("Outside.tzdp");
+    EXPECT_FALSE (saved.isSymbolicLink());
+    EXPECT_TRUE (saved.existsAsFile());
+    setValues ({ 0.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f });
+    EXPECT_EQ (menu->readPreset (&processor, "Outside.tzdp"), presetLoaded);
+    EXPECT_EQ (processor.getParameter (paramReverb), 0.75f);
+    EXPECT_EQ (menu->getText(), "Outside");
+    EXPECT_FALSE (menu->isMarkedAsChanged());
+
+    // Nothing is written behind a linked folder or through a link to a folder.
+    EXPECT_FALSE (menu->writePreset (&processor, "Linked/Behind.tzdp"));
+    EXPECT_FALSE (menu->writePreset (&processor, "Linked/New.tzdp"));
+    EXPECT_FALSE (menu->writePreset (&processor, "Folder.tzdp"));
+    EXPECT_EQ (outside.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_EQ (bytesOf (outside), before);
 }
 
 TEST_F (PresetMenuTest, NullProcessorChangesNothing)

@@ -440,6 +440,84 @@ TEST_F (WindowControls, StepsOntoAPresetThatCannotBeLoadedAreReportedOnceAndPass
     }
 }
 
+TEST_F (WindowControls, MenuChoiceThatCannotBeLoadedLeavesTheStepsAtTheLivePreset)
+{
+    const std::map<juce::String, Values> presets {
+        { "A", { 1.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.1f } },
+        { "B", { 1.0f, 0.25f, 1.0f, 0.2f, 0.2f, 0.2f, 0.2f } },
+        { "C", { 0.0f, 0.5f, 0.0f, 0.3f, 0.3f, 0.3f, 0.3f } },
+        { "D", { 0.0f, 0.75f, 1.0f, 0.4f, 0.4f, 0.4f, 0.4f } },
+    };
+
+    // The item ticked in a menu, searched through its sub-menus.
+    std::function<juce::String (const juce::PopupMenu&)> ticked = [&] (const juce::PopupMenu& m) {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+            {
+                if (const auto inner = ticked (*item.subMenu); inner.isNotEmpty())
+                    return inner;
+            }
+            else if (item.isTicked)
+            {
+                return item.text;
+            }
+        }
+        return juce::String();
+    };
+
+    struct Case
+    {
+        const char* live;
+        const char* bad; // an empty file, or another product's preset
+        bool foreign;
+        const char* button;  // pressed after the refused choice
+        const char* stepped; // the live preset afterwards
+    };
+
+    for (const auto& c : { Case { "D", "B", false, "presetIncButton_", "A" }, Case { "D", "B", false, "presetDecButton_", "C" },
+                           Case { "A", "C", true, "presetIncButton_", "B" }, Case { "A", "C", true, "presetDecButton_", "D" } })
+    {
+        SCOPED_TRACE (juce::String (c.live) + " live, " + c.bad + " refused, " + c.button + " to " + c.stepped);
+        for (const auto& [name, values] : presets)
+            writePreset (name + ".tzdp", values);
+        const auto bad = root.getChildFile (juce::String (c.bad) + ".tzdp");
+        if (c.foreign)
+            writePreset (bad.getFileName(), presets.at (c.bad), "com.example.Other");
+        else
+            ASSERT_TRUE (bad.replaceWithText ({}));
+
+        processor->setLivePresetPath (juce::String (c.live) + ".tzdp");
+        processor->readPreset (parsePresetFile (root.getChildFile (processor->getLivePresetPath())), true);
+        openWindow();
+        ticks (3);
+        auto& menu = child<DalvexPresetMenu> ("presetMenu_");
+        auto& alert = child<DalvexAlertComponent> ("alert_");
+        const int liveItem = menu.getSelectedFileIndex();
+
+        choose (menu, bad.getFileName());
+        ASSERT_TRUE (alert.isVisible());
+        alert.hide();
+        ticks (3);
+
+        // The whole selection is the live preset's again.
+        EXPECT_EQ (menu.getSelectedFileIndex(), liveItem);
+        EXPECT_EQ (menu.getSelectedFilePath(), juce::String (c.live) + ".tzdp");
+        EXPECT_EQ (presetName(), c.live);
+        EXPECT_EQ (ticked (menu.createPopupMenu()), juce::String (c.live) + ".tzdp");
+
+        click (child<juce::Button> (c.button));
+        EXPECT_FALSE (alert.isVisible());
+        EXPECT_EQ (processor->getLivePresetPath(), juce::String (c.stepped) + ".tzdp");
+        EXPECT_EQ (liveValues(), asRead (presets.at (c.stepped)));
+        tick();
+        EXPECT_EQ (presetName(), c.stepped);
+
+        editor = nullptr;
+    }
+}
+
 TEST_F (WindowControls, AboutHotSpotOpensTheAboutBoxWithTheVersion)
 {
     openWindow();

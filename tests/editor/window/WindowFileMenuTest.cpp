@@ -3,8 +3,14 @@
 #include "DalvexAlertComponent.h"
 #include "DalvexOverwriteComponent.h"
 #include "DalvexPresetBrowser.h"
+#include "DesktopOpener.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace windowtest;
 
@@ -52,8 +58,8 @@ protected:
 };
 
 // A file-opening helper on PATH that records what it is asked to open, in
-// place of the desktop's xdg-open (which JUCE runs for documents, folders and
-// web addresses on Linux).
+// place of the desktop's xdg-open (which the window runs for documents,
+// folders and web addresses on Linux).
 class WindowFileMenuOpening : public WindowFileMenu
 {
 protected:
@@ -80,14 +86,14 @@ protected:
         WindowFileMenu::TearDown();
     }
 
-    // What the helper was asked to open, once it has written a whole line;
-    // gives up after ten seconds.
-    juce::String waitForOpened() const
+    // What the helper was asked to open, one line a call, once it has
+    // written that many whole lines; gives up after ten seconds.
+    juce::String waitForOpened (int lines = 1) const
     {
         for (int i = 0; i < 1000; ++i)
         {
             const auto text = record.loadFileAsString();
-            if (text.endsWithChar ('\n'))
+            if (text.endsWithChar ('\n') && juce::StringArray::fromLines (text.trimEnd()).size() >= lines)
                 return text.trimEnd();
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
@@ -97,6 +103,29 @@ protected:
 private:
     juce::String savedPath;
 };
+
+// Child processes of this one that have ended but were never waited for
+// (shown as defunct), found through /proc.
+int defunctChildren()
+{
+    int count = 0;
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        if (! entry.getFileName().containsOnly ("0123456789"))
+            continue;
+
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        std::ifstream in (entry.getChildFile ("stat").getFullPathName().toStdString());
+        const std::string stat ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        const auto nameEnd = stat.rfind (')');
+        char state = 0;
+        int parent = 0;
+        if (nameEnd != std::string::npos && std::sscanf (stat.c_str() + nameEnd + 1, " %c %d", &state, &parent) == 2
+            && parent == (int) ::getpid() && state == 'Z')
+            ++count;
+    }
+    return count;
+}
 
 std::string describe (const juce::PopupMenu& menu)
 {
@@ -209,11 +238,12 @@ TEST_F (WindowFileMenu, SavePresetNeverOverwritesAFileOutsideThePresetFolder)
     const auto outside = home.getChildFile ("outside.tzdp");
     ASSERT_TRUE (makeFile (outside, "keep"));
     ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Link.tzdp"), true));
+    ASSERT_TRUE (home.createSymbolicLink (root.getChildFile ("Home"), true));
 
     openWindow();
     tick();
 
-    for (const auto& path : { juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Link.tzdp"),
+    for (const auto& path : { juce::String ("../../../../../outside.tzdp"), outside.getFullPathName(), juce::String ("Home/outside.tzdp"),
                               juce::String ("~/outside.tzdp"), juce::String() })
     {
         SCOPED_TRACE (path);
@@ -226,6 +256,17 @@ TEST_F (WindowFileMenu, SavePresetNeverOverwritesAFileOutsideThePresetFolder)
         EXPECT_EQ (outside.loadFileAsString(), "keep");
         closeOverlays();
     }
+
+    // A preset that is a link to a file elsewhere (the menu lists and loads
+    // it): saving over it replaces the link in the folder.
+    processor->setLivePresetPath ("Link.tzdp");
+    editor->fileMenuResult (Editor::fileMenuSavePreset);
+    ASSERT_TRUE (overwrite().isVisible());
+    click (buttonOf (overwrite(), "OK"));
+    EXPECT_FALSE (alert().isVisible());
+    EXPECT_EQ (outside.loadFileAsString(), "keep");
+    EXPECT_FALSE (root.getChildFile ("Link.tzdp").isSymbolicLink());
+    EXPECT_TRUE (root.getChildFile ("Link.tzdp").loadFileAsString().contains ("<dalvexPatch"));
 }
 
 TEST_F (WindowFileMenu, FailedSaveIsShownInTheWindowMessageBox)
@@ -287,4 +328,49 @@ TEST_F (WindowFileMenuOpening, WebsiteOpensInTheBrowser)
     openWindow();
     editor->fileMenuResult (Editor::fileMenuWebsite);
     EXPECT_EQ (waitForOpened(), "https://www.dalvex.example");
+}
+
+TEST_F (WindowFileMenuOpening, OpeningLeavesNoDefunctChildProcess)
+{
+    openWindow();
+    for (int i = 0; i < 5; ++i)
+        editor->fileMenuResult (Editor::fileMenuGoToPresetFolder);
+
+    juce::StringArray fiveTimes;
+    for (int i = 0; i < 5; ++i)
+        fiveTimes.add (root.getFullPathName());
+    EXPECT_EQ (waitForOpened (5), fiveTimes.joinIntoString ("\n"));
+
+    // Every process started for it is waited for, off the message thread.
+    for (int i = 0; i < 1000 && defunctChildren() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_EQ (defunctChildren(), 0);
+}
+
+TEST_F (WindowFileMenuOpening, OpenerGetsTheTargetAsOneArgumentThatNoShellReads)
+{
+    const auto injected = home.getChildFile ("injected");
+    const auto odd = home.getChildFile ("it's \"odd\" $(touch '" + injected.getFullPathName() + "') `touch '" + injected.getFullPathName()
+                                        + "'` & more.pdf");
+
+    EXPECT_TRUE (DesktopOpener::openFile (odd));
+    EXPECT_EQ (waitForOpened(), odd.getFullPathName());
+    EXPECT_FALSE (injected.exists());
+}
+
+TEST_F (WindowFileMenuOpening, WithoutAnOpenerNothingStartsAndNothingIsShown)
+{
+    const auto emptyBin = home.getChildFile ("emptybin");
+    ASSERT_TRUE (emptyBin.createDirectory().wasOk());
+    ::setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1); // the fixture puts PATH back
+
+    EXPECT_FALSE (DesktopOpener::openFile (root));
+    EXPECT_FALSE (DesktopOpener::openWebAddress (Editor::websiteAddress));
+
+    openWindow();
+    editor->fileMenuResult (Editor::fileMenuGoToPresetFolder);
+    editor->fileMenuResult (Editor::fileMenuWebsite);
+    EXPECT_FALSE (alert().isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_FALSE (record.exists());
 }

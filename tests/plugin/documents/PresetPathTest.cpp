@@ -62,7 +62,6 @@ TEST_F (PresetPathTest, PathsInsideTheFolderResolve)
     EXPECT_EQ (resolvePresetPath ("Init.tzdp"), root.getChildFile ("Init.tzdp")); // need not exist
     EXPECT_EQ (resolvePresetPath ("Rooms/Booth.tzdp"), root.getChildFile ("Rooms/Booth.tzdp"));
     EXPECT_EQ (resolvePresetPath ("New Folder/Deep/Name with spaces.tzdp"), root.getChildFile ("New Folder/Deep/Name with spaces.tzdp"));
-    EXPECT_EQ (resolvePresetPath ("In/Booth.tzdp"), root.getChildFile ("In/Booth.tzdp")); // a link that stays inside
     EXPECT_EQ (resolvePresetPath ("a~b/..x.tzdp"), root.getChildFile ("a~b/..x.tzdp"));
 
     EXPECT_TRUE (isInsidePresetRoot (root.getChildFile ("Rooms/Booth.tzdp")));
@@ -92,6 +91,7 @@ TEST_F (PresetPathTest, PathsThatCouldLeaveTheFolderResolveToNoFile)
         "Out/secret.tzdp",
         "Out",
         "Out/new.tzdp",
+        "In/Booth.tzdp", // a linked folder, even one that stays inside: the preset menu does not list it
     };
     for (const auto* path : paths)
         EXPECT_EQ (resolvePresetPath (path), juce::File()) << "'" << path << "'";
