@@ -40,7 +40,10 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     if (auto* parent = getParentComponent())
         menuClickGuard.coverAfterMenu (*parent);
 
+    // The listeners may close the window that holds the label.
     menuItemChosen (result);
+    if (safeThis != nullptr)
+        menuClickGuard.coverWhatTheChoiceOpened();
 }
 
 juce::String DalvexOptionMenuTree::getShownText() const

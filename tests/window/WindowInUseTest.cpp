@@ -751,4 +751,77 @@ TEST_F (WindowInUse, EveryMenuItemCanBeChosenWithALongPresetName)
     EXPECT_EQ (tree.getText(), longName);
 }
 
+TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
+{
+    writeLivePresetAs ({ "Live.tzdp" });
+    const auto live = root.getChildFile ("Live.tzdp").loadFileAsString();
+    bringToFront();
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+
+    // The component that each mouse press reached.
+    struct PressWatcher final : juce::MouseListener
+    {
+        juce::Component::SafePointer<juce::Component> reached;
+        void mouseDown (const juce::MouseEvent& e) override { reached = e.eventComponent; }
+    } presses;
+    juce::Desktop::getInstance().addGlobalMouseListener (&presses);
+
+    struct Case
+    {
+        const char* what;
+        int item; // separators count
+        const char* dialog;
+    };
+
+    const Case cases[] {
+        { "Save Preset on an existing file: the overwrite question", 0, "overwritePresetComponent_" },
+        { "Save Preset As...: the save browser", 1, "savePresetBrowser_" },
+        { "User Manual, missing: the message box", 5, "alert_" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        processor->setLivePresetPath ("Live.tzdp");
+
+        juce::Point<int> item;
+        menuWatcher.start ([&] (juce::Component& menu) {
+            item = menuItemOnScreen (menu, c.item);
+            clickMenu (menu, item);
+        });
+        clickEditor (fileButton);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        auto& dialog = child<juce::Component> (c.dialog);
+        ASSERT_TRUE (dialog.isVisible());
+        ASSERT_TRUE (editor->getScreenBounds().contains (item));
+
+        // The second press of the double-click, where the first one was.
+        clickEditor (inEditor (item));
+        EXPECT_TRUE (dialog.isVisible());
+        ASSERT_NE (presses.reached.getComponent(), nullptr);
+        EXPECT_FALSE (presses.reached == &dialog || dialog.isParentOf (presses.reached)) << presses.reached->getName();
+
+        if (&dialog == &browser)
+        {
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), browser.getFileNameBox());
+            EXPECT_EQ (browser.getFileBrowser()->getRoot(), root);
+            typeText ("Lead Vocal");
+            EXPECT_EQ (browser.getFileNameBox()->getText(), "Lead Vocal");
+            typeKey (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }, 3000));
+            EXPECT_TRUE (root.getChildFile ("Lead Vocal.tzdp").existsAsFile());
+        }
+        else
+        {
+            typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (pumpUntil ([&] { return ! dialog.isVisible(); }, 3000));
+        }
+    }
+
+    juce::Desktop::getInstance().removeGlobalMouseListener (&presses);
+    EXPECT_EQ (root.getChildFile ("Live.tzdp").loadFileAsString(), live);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
