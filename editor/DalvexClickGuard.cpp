@@ -76,6 +76,7 @@ DalvexClickGuard::DalvexClickGuard() : juce::Component ("clickGuard")
 {
     setInterceptsMouseClicks (true, false);
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setAccessible (false);
 
     if (numGuards++ == 0)
@@ -117,6 +118,22 @@ void DalvexClickGuard::coverAfterMenu (juce::Component& parent)
         return;
 
     cover (parent, pressWatcher->window);
+}
+
+void DalvexClickGuard::coverWhatTheChoiceOpened()
+{
+    if (! isCovering())
+        return;
+
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent (i);
+
+        if (std::none_of (modalWhenArmed.begin(), modalWhenArmed.end(), [modal] (const auto& m) { return m.getComponent() == modal; }))
+            modalWhenArmed.emplace_back (modal);
+    }
+
+    toFront (false);
 }
 
 void DalvexClickGuard::cover (juce::Component& parent, juce::Rectangle<int> place)
@@ -191,6 +208,9 @@ bool DalvexClickGuard::eventMayPassOutside (const juce::Component& overlay, cons
 {
     if (target == nullptr)
         return false;
+
+    if (auto* guard = dynamic_cast<const DalvexClickGuard*> (target); guard != nullptr && guard->isGuarding())
+        return true;
 
     // The plug-in window is the overlay's outermost ancestor that is an
     // editor; without one (an overlay used on its own), the outermost

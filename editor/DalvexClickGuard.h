@@ -19,6 +19,10 @@
 // - a dialog or menu that opens after the guard takes every press, the guard
 //   lies inert beneath it;
 // - a swallowed press does not prolong the guard.
+// A menu item's choice is the exception: the double-click on it was one
+// choice, so the guard of a menu also swallows the second press over the
+// dialogs that the choice opened (coverWhatTheChoiceOpened), and the press
+// neither reaches a control of such a dialog nor takes its keyboard focus.
 class DalvexClickGuard final : public juce::Component, private juce::Timer
 {
 public:
@@ -38,6 +42,11 @@ public:
     // A pop-up menu shown over parent has closed (after opening()). When a
     // press on the menu closed it, guards the place of that press in parent.
     void coverAfterMenu (juce::Component& parent);
+
+    // The choice made in the menu has been acted on (after coverAfterMenu):
+    // the dialogs it opened, modal now, belong to it, and the guard, while it
+    // lasts, lies in front of them and swallows presses there too.
+    void coverWhatTheChoiceOpened();
 
     // Takes the guard away at once.
     void uncover();
@@ -60,7 +69,9 @@ public:
     // While an overlay is modal, events for components beside the plug-in
     // window that holds it still go through: the standalone application's
     // close button and title-bar buttons, another plug-in window. Inside the
-    // window, and for the windows that hold it, the overlay alone takes input.
+    // window, and for the windows that hold it, the overlay alone takes input,
+    // but for a guard that guards the overlay (the menu choice that opened it
+    // was a double-click), which swallows the press.
     static bool eventMayPassOutside (const juce::Component& overlay, const juce::Component* target);
 
 private:

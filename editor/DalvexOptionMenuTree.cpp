@@ -1,6 +1,7 @@
 #include "DalvexOptionMenuTree.h"
 
 #include "FileOrder.h"
+#include "MenuItemText.h"
 
 #include <sys/stat.h>
 
@@ -53,7 +54,10 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     if (auto* parent = getParentComponent())
         menuClickGuard.coverAfterMenu (*parent);
 
+    // The listeners may close the window that holds the label.
     menuItemChosen (result);
+    if (safeThis != nullptr)
+        menuClickGuard.coverWhatTheChoiceOpened();
 }
 
 juce::String DalvexOptionMenuTree::getShownText() const
@@ -237,6 +241,7 @@ bool DalvexOptionMenuTree::createMenuTree()
     bool found = false;
     const auto root = getRootFolder();
     const auto selectedFullPath = selectedRelPath.isEmpty() ? juce::String() : root.getChildFile (selectedRelPath).getFullPathName();
+    maxItemWidth = MenuItemText::maxItemWidth (menuScreenWidth());
     createSubMenu (root, true, selectedFullPath, found);
     return found;
 }
@@ -278,7 +283,7 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
         }
 
         for (const auto& [name, index] : subFolders)
-            menu.addSubMenu (name, menus[(size_t) index], true);
+            menu.addSubMenu (menuItemText (name, {}), menus[(size_t) index], true);
     }
 
     auto files = folder.findChildFiles (juce::File::findFiles, false, fileWildcard);
@@ -297,7 +302,7 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
             found = true;
             selectedIndex = n;
         }
-        menu.addItem (n, file.getFileName(), true, ticked);
+        menu.addItem (n, menuItemText (file.getFileNameWithoutExtension(), file.getFileExtension()), true, ticked);
         filePaths.add (fullPath);
         fileNames.add (file.getFileNameWithoutExtension());
         nextItemId = n + 1;
@@ -305,4 +310,25 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
 
     menus.push_back (std::move (menu));
     return (int) menus.size() - 1;
+}
+
+juce::String DalvexOptionMenuTree::menuItemText (const juce::String& name, const juce::String& extension) const
+{
+    // The pop-up menu has no parent component: it takes the default
+    // look-and-feel, which measures its items.
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    const juce::PopupMenu::Options options;
+
+    return MenuItemText::shortened (name, extension, maxItemWidth, [&] (const juce::String& text) {
+        int width = 0, height = 0;
+        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (text, false, options.getStandardItemHeight(), width, height, options);
+        return width;
+    });
+}
+
+int DalvexOptionMenuTree::menuScreenWidth() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
+    return display != nullptr ? display->safeAreaInsets.subtractedFrom (display->totalArea).getWidth() : 0;
 }

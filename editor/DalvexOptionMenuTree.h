@@ -20,7 +20,9 @@
 // Item numbers run from 1 over all files of the tree in post-order (the files
 // below the first sub-folder, then below the second, ..., the folder's own
 // files last); they are the menu's result codes. Menus are numbered in the
-// same order, so the root folder's menu is the last.
+// same order, so the root folder's menu is the last. A name too long for a
+// menu shows shortened in its middle (MenuItemText); its item still stands
+// for the whole file.
 //
 // Symbolic links to folders are not followed: a link could lead back into the
 // tree (and the scan runs on the message thread on every press), and a linked
@@ -114,6 +116,12 @@ private:
     juce::String relativePathOf (const juce::String& fullPath) const;
     int createSubMenu (const juce::File& folder, bool isRoot, const juce::String& selectedFullPath, bool& found);
     bool firstVisit (const juce::File& folder);
+    // The text of the menu item for a name and its extension, shortened in
+    // the middle to the widest item the menu's screen allows.
+    juce::String menuItemText (const juce::String& name, const juce::String& extension) const;
+    // The width of the screen the menu opens on (the label's, else the main
+    // one); 0 when there is none.
+    int menuScreenWidth() const;
 
     std::vector<juce::PopupMenu> menus;
     int nextItemId = 1;
@@ -125,6 +133,8 @@ private:
     int selectedIndex = 0;
     juce::String fileWildcard { "*" };
     bool recursive = true;
+    // The widest a menu item may be, set at the start of each scan.
+    int maxItemWidth = 0;
 
     // Files of the menu createPopupMenu returned last, by item number - 1.
     juce::StringArray shownFilePaths;

@@ -464,6 +464,7 @@ void TavilonZD4819AudioProcessorEditor::showFileMenu()
     fileMenuClickGuard.coverAfterMenu (*this);
 
     fileMenuResult (result);
+    fileMenuClickGuard.coverWhatTheChoiceOpened();
 }
 
 void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)

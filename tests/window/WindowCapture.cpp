@@ -78,3 +78,16 @@ void windowSizeOnServer (unsigned long window, int& width, int& height)
 
     XCloseDisplay (display);
 }
+
+bool movePointerTo (int x, int y)
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+    XSync (display, False);
+    XCloseDisplay (display);
+    return true;
+}

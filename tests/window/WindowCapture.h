@@ -13,3 +13,8 @@ bool resizeWindowAsWindowManager (unsigned long window, int width, int height);
 
 // The size of an X window as the X server has it (0 x 0 when unknown).
 void windowSizeOnServer (unsigned long window, int& width, int& height);
+
+// Moves the mouse pointer to a point of the screen, as a user's mouse would:
+// the windows beneath it get the pointer's motion. Returns false when the
+// display cannot be opened.
+bool movePointerTo (int x, int y);

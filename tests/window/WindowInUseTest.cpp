@@ -4,6 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DalvexFileBrowser.h"
+#include "DalvexOptionMenuTree.h"
+#include "MenuItemText.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
@@ -621,6 +623,205 @@ TEST_F (WindowInUse, StandaloneWindowKeepsThePanelsSize)
         },
         3000))
         << width << " x " << height;
+}
+
+TEST_F (WindowInUse, EveryMenuItemCanBeChosenWithALongPresetName)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+    const int maxItemWidth = MenuItemText::maxItemWidth (screen.getWidth());
+
+    // The pointer is moved as a user's mouse would: the menus follow the
+    // real pointer. It is left in a corner, away from the menus of the other
+    // tests.
+    struct PointerToCorner
+    {
+        juce::Point<int> corner;
+        ~PointerToCorner() { movePointerTo (corner.x, corner.y); }
+    } pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+
+    // 250 characters, the longest name the save browser takes (written
+    // directly: a temporary file beside it would have too long a name).
+    const auto longName = juce::String ("Long ") + juce::String::repeatedString ("Hall ", 48) + "Tails";
+    juce::StringArray names { longName + ".tzdp" };
+    for (int i = 1; i <= 60; ++i)
+        names.add ("Many/Preset " + juce::String (i).paddedLeft ('0', 2) + ".tzdp");
+    ASSERT_TRUE (root.getChildFile ("Many").createDirectory().wasOk());
+    for (const auto& name : names)
+        ASSERT_TRUE (
+            juce::FileOutputStream (root.getChildFile (name)).writeText (processor->writePreset (true).toString(), false, false, nullptr))
+            << name;
+
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+
+    // The press on the label opened the menu; the button is released before
+    // the pointer goes into the menu, as a user's would be.
+    auto releaseButton = [this] { mouseAt (window->getLocalPoint (editor, presetLabel), false, 40); };
+
+    // Points at an item of an open menu and clicks it. A click that chooses
+    // nothing fails, and the menus are closed, so that the test goes on.
+    auto pointAndChoose = [this] (juce::Component& menuWindow, juce::Point<int> item) {
+        juce::Component::SafePointer<juce::Component> menu (&menuWindow);
+        movePointerTo (item.x, item.y);
+        clickMenu (menuWindow, item);
+
+        if (! pumpUntil ([&] { return menu == nullptr || ! menu->isCurrentlyModal (false); }, 1000))
+        {
+            ADD_FAILURE() << "the click chose nothing";
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+    };
+
+    // Each item of an open menu is no wider than the bound, at least as wide
+    // as its text needs, and lies wholly on the screen in its menu's window.
+    auto expectUsable = [&] (juce::Component& menuWindow, const juce::PopupMenu& menu) {
+        const juce::PopupMenu::Options options;
+        int index = 0;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+        {
+            const auto& text = it.getItem().text;
+            SCOPED_TRACE (text);
+            auto* item = menuWindow.getChildComponent (index);
+            ASSERT_NE (item, nullptr);
+            int width = 0, height = 0;
+            menuWindow.getLookAndFeel().getIdealPopupMenuItemSizeWithOptions (text, false, options.getStandardItemHeight(), width, height,
+                                                                              options);
+            EXPECT_LE (width, maxItemWidth);
+            EXPECT_GE (item->getWidth(), width);
+            EXPECT_TRUE (menuWindow.getLocalBounds().contains (item->getBounds())) << item->getBounds().toString();
+            EXPECT_TRUE (screen.contains (item->getScreenBounds())) << item->getScreenBounds().toString();
+        }
+
+        EXPECT_EQ (menuWindow.getNumChildComponents(), index);
+    };
+
+    // Over "Many", its menu opens beside the root menu; its last preset is clicked.
+    menuWatcher.start ([&] (juce::Component& rootWindow) {
+        // A failed check must not leave the menu waiting for a choice.
+        struct DismissOnFailure
+        {
+            ~DismissOnFailure()
+            {
+                if (::testing::Test::HasFatalFailure())
+                    juce::PopupMenu::dismissAllActiveMenus();
+            }
+        } dismissOnFailure;
+
+        releaseButton();
+        const auto* rootMenu = tree.getMenu (tree.getNumMenus() - 1);
+        ASSERT_NE (rootMenu, nullptr);
+        ASSERT_EQ (rootMenu->getNumItems(), 2); // Many, then the long one
+        expectUsable (rootWindow, *rootMenu);
+
+        const auto many = menuItemOnScreen (rootWindow, 0);
+        ASSERT_TRUE (movePointerTo (many.x, many.y));
+        juce::Component* manyWindow = nullptr;
+        ASSERT_TRUE (pumpUntil (
+            [&] {
+                manyWindow = juce::Component::getCurrentlyModalComponent();
+                return manyWindow != nullptr && manyWindow != &rootWindow && manyWindow->isShowing();
+            },
+            3000));
+
+        const auto* manyMenu = tree.getMenu (0);
+        ASSERT_NE (manyMenu, nullptr);
+        ASSERT_EQ (manyMenu->getNumItems(), 60);
+        expectUsable (*manyWindow, *manyMenu);
+
+        // The framework takes no click on a menu in its first 250 ms.
+        pumpFor (300);
+        pointAndChoose (*manyWindow, menuItemOnScreen (*manyWindow, 59));
+    });
+    clickEditor (presetLabel);
+    ASSERT_EQ (menuWatcher.runs, 1);
+    EXPECT_EQ (processor->getLivePresetPath(), "Many/Preset 60.tzdp");
+
+    // The long one, shortened in the root menu, loads the whole file.
+    waitPastDoubleClick();
+    menuWatcher.start ([&] (juce::Component& rootWindow) {
+        releaseButton();
+        pointAndChoose (rootWindow, menuItemOnScreen (rootWindow, 1));
+    });
+    clickEditor (presetLabel);
+    ASSERT_EQ (menuWatcher.runs, 1);
+    EXPECT_EQ (processor->getLivePresetPath(), longName + ".tzdp");
+    EXPECT_EQ (tree.getText(), longName);
+}
+
+TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
+{
+    writeLivePresetAs ({ "Live.tzdp" });
+    const auto live = root.getChildFile ("Live.tzdp").loadFileAsString();
+    bringToFront();
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+
+    // The component that each mouse press reached.
+    struct PressWatcher final : juce::MouseListener
+    {
+        juce::Component::SafePointer<juce::Component> reached;
+        void mouseDown (const juce::MouseEvent& e) override { reached = e.eventComponent; }
+    } presses;
+    juce::Desktop::getInstance().addGlobalMouseListener (&presses);
+
+    struct Case
+    {
+        const char* what;
+        int item; // separators count
+        const char* dialog;
+    };
+
+    const Case cases[] {
+        { "Save Preset on an existing file: the overwrite question", 0, "overwritePresetComponent_" },
+        { "Save Preset As...: the save browser", 1, "savePresetBrowser_" },
+        { "User Manual, missing: the message box", 5, "alert_" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        processor->setLivePresetPath ("Live.tzdp");
+
+        juce::Point<int> item;
+        menuWatcher.start ([&] (juce::Component& menu) {
+            item = menuItemOnScreen (menu, c.item);
+            clickMenu (menu, item);
+        });
+        clickEditor (fileButton);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        auto& dialog = child<juce::Component> (c.dialog);
+        ASSERT_TRUE (dialog.isVisible());
+        ASSERT_TRUE (editor->getScreenBounds().contains (item));
+
+        // The second press of the double-click, where the first one was.
+        clickEditor (inEditor (item));
+        EXPECT_TRUE (dialog.isVisible());
+        ASSERT_NE (presses.reached.getComponent(), nullptr);
+        EXPECT_FALSE (presses.reached == &dialog || dialog.isParentOf (presses.reached)) << presses.reached->getName();
+
+        if (&dialog == &browser)
+        {
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), browser.getFileNameBox());
+            EXPECT_EQ (browser.getFileBrowser()->getRoot(), root);
+            typeText ("Lead Vocal");
+            EXPECT_EQ (browser.getFileNameBox()->getText(), "Lead Vocal");
+            typeKey (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }, 3000));
+            EXPECT_TRUE (root.getChildFile ("Lead Vocal.tzdp").existsAsFile());
+        }
+        else
+        {
+            typeKey (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (pumpUntil ([&] { return ! dialog.isVisible(); }, 3000));
+        }
+    }
+
+    juce::Desktop::getInstance().removeGlobalMouseListener (&presses);
+    EXPECT_EQ (root.getChildFile ("Live.tzdp").loadFileAsString(), live);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

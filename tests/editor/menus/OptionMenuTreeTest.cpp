@@ -1,6 +1,7 @@
 #include "MenuTestSupport.h"
 
 #include "DalvexOptionMenuTree.h"
+#include "MenuItemText.h"
 
 using menutest::describe;
 
@@ -283,4 +284,87 @@ TEST_F (OptionMenuTreeTest, SelectionByPath)
     EXPECT_EQ (tree->getSelectedFileIndex(), 1);
     EXPECT_EQ (describe (*tree->getMenu (tree->getNumMenus() - 1)), "S{s.tzdp=1} r.tzdp=2");
     EXPECT_EQ (listener.calls, 0);
+}
+
+TEST (MenuItemText, LongNamesLoseTheirMiddleAndKeepTheirEnds)
+{
+    // Ten pixels a character, so that the cases can be counted by hand.
+    const auto tenPerCharacter = [] (const juce::String& text) { return 10 * text.length(); };
+
+    struct Case
+    {
+        const char* name;
+        const char* end;
+        int maxWidth;
+        const char* shown;
+    };
+
+    const Case cases[] {
+        { "Hall", ".tzdp", 90, "Hall.tzdp" }, // fits exactly
+        { "abcdefghijklmnopqrstuvwxyz", ".tzdp", 150, "abcde\u2026wxyz.tzdp" },
+        { "Lead Vocal Plate Long Tail", ".tzdp", 150, "Lead\u2026Tail.tzdp" }, // no spaces at the cut
+        { "Many Presets For Long Tails", "", 100, "Many\u2026Tails" },         // a folder: no extension
+        { "Gr\u00f6\u00dfe H\u00e4lle R\u00e4ume", ".tzdp", 120, "Gr\u00f6\u2026ume.tzdp" },
+        { "abcdef", ".tzdp", 50, "\u2026.tzdp" }, // the extension is never cut
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (juce::CharPointer_UTF8 (c.name));
+        SCOPED_TRACE (name);
+        EXPECT_EQ (MenuItemText::shortened (name, c.end, c.maxWidth, tenPerCharacter), juce::String (juce::CharPointer_UTF8 (c.shown)));
+    }
+
+    EXPECT_EQ (MenuItemText::maxItemWidth (1024), 341);
+    EXPECT_EQ (MenuItemText::maxItemWidth (3840), 480);
+    EXPECT_EQ (MenuItemText::maxItemWidth (0), 480);
+}
+
+TEST_F (OptionMenuTreeTest, LongNameShowsShortInTheMenuAndItsItemChoosesTheWholeFile)
+{
+    // 250 characters, the longest name the save browser takes: written
+    // directly, as a temporary file beside it would have too long a name.
+    const auto longName = juce::String ("Long ") + juce::String::repeatedString ("Hall ", 48) + "Tails";
+    const auto folder = root.getChildFile ("Folder " + juce::String::repeatedString ("x", 240));
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    for (const auto& file : { folder.getChildFile (longName + ".tzdp"), root.getChildFile (longName + ".tzdp") })
+        ASSERT_TRUE (juce::FileOutputStream (file).writeText ("x", false, false, nullptr)) << file.getFullPathName();
+    addFile ("Short.tzdp");
+
+    // As the menu measures its items: the default look-and-feel.
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    const juce::PopupMenu::Options options;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const int maxWidth = MenuItemText::maxItemWidth (display != nullptr ? display->totalArea.getWidth() : 0);
+
+    std::vector<juce::PopupMenu::Item> items;
+    const auto menu = tree->createPopupMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        items.push_back (it.getItem());
+    ASSERT_EQ (items.size(), 4u);
+
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE (item.text);
+        int width = 0, height = 0;
+        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (item.text, false, options.getStandardItemHeight(), width, height, options);
+        EXPECT_LE (width, maxWidth);
+    }
+
+    // The folder, its file, the long file and the short one, in menu order.
+    EXPECT_TRUE (items[0].text.startsWith ("Folder xxx"));
+    EXPECT_TRUE (items[0].text.endsWith ("xxx"));
+    for (int i : { 1, 2 })
+    {
+        EXPECT_TRUE (items[(size_t) i].text.startsWith ("Long Hall Hall"));
+        EXPECT_TRUE (items[(size_t) i].text.endsWith ("Hall Tails.tzdp"));
+    }
+    for (int i : { 0, 1, 2 })
+        EXPECT_TRUE (items[(size_t) i].text.contains (juce::String::charToString (0x2026)));
+    EXPECT_EQ (items[3].text, "Short.tzdp");
+
+    EXPECT_TRUE (tree->menuItemChosen (items[2].itemID));
+    EXPECT_EQ (tree->getSelectedFilePath(), longName + ".tzdp");
+    EXPECT_EQ (tree->getText(), longName);
+    EXPECT_EQ (listener.calls, 1);
 }
