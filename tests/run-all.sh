@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Checks the formatting of every tracked source file, then builds and runs
-# every test twice: an optimised build, and a debug build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test twice: an optimised build (GCC, as the README builds the
+# plug-in), and a debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang); then the sanitizer stages below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
+
+# Each stage starts with its name and the minutes and seconds since the run
+# began, so that a slow stage shows in the log.
+stage() {
+    printf '\n=== %s (at %d:%02d)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
+}
+
+stage "formatting"
 
 # Formatting: every tracked C++ file as .clang-format describes it (Debian's
 # clang-format 14); a misformatted file fails the run with its lines listed.
@@ -25,19 +34,30 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
+stage "optimised build and tests"
 run_suite build -DCMAKE_BUILD_TYPE=Release
-ASAN_OPTIONS=detect_leaks=0 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVILON_SANITIZE=address,undefined
+
+# The debug build is compiled with clang, which compiles it in about half
+# GCC's time and starts each sanitized test binary faster; the optimised
+# build above keeps GCC, the README's compiler.
+stage "debug build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=0 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVILON_SANITIZE=address,undefined
 
 # ThreadSanitizer: the audio-path stress test alone (audio loop, automation
-# and the type timer on threads of their own).
-# Only that test's binary and the code it links are built.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILON_SANITIZE=thread -DTAVILON_TSAN_TESTS=ON
+# and the type timer on threads of their own), built with clang at -O1 like
+# the stages below. Only that test's binary and the code it links are built.
+stage "ThreadSanitizer"
+CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DTAVILON_SANITIZE=thread -DTAVILON_TSAN_TESTS=ON
 cmake --build build-tsan -j"$jobs" --target audio_path_stress_tests
 ctest --test-dir build-tsan -R AudioPathStress --no-tests=error --output-on-failure
 
 # RealtimeSanitizer: the real-time tests alone, built with clang 22. The
 # processor's processBlock and setParameter run in real-time contexts, where
 # any allocation, lock, wait or system call ends the run with its stack.
+stage "RealtimeSanitizer"
 CC=clang-22 CXX=clang++-22 cmake -S . -B build-rtsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
@@ -70,4 +90,6 @@ run_fuzzers() {
     tail -n "$([ "$failed" -eq 0 ] && echo 3 || echo 80)" "$dir/state.log" "$dir/preset.log"
     return "$failed"
 }
+stage "fuzzing"
 run_fuzzers
+stage "done"
