@@ -18,9 +18,9 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-namespace
+namespace windowinusetest
 {
-bool pumpUntil (const std::function<bool()>& done, int milliseconds = 10000)
+static bool pumpUntil (const std::function<bool()>& done, int milliseconds = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
@@ -30,7 +30,7 @@ bool pumpUntil (const std::function<bool()>& done, int milliseconds = 10000)
     return done();
 }
 
-void pumpFor (int milliseconds)
+static void pumpFor (int milliseconds)
 {
     pumpUntil ([] { return false; }, milliseconds);
 }
@@ -226,11 +226,31 @@ protected:
         mouseAt (p, false, 40);
     }
 
-    // A pop-up menu closes itself while the application has no focus.
+    // A pop-up menu closes itself while the application has no focus. The
+    // framework counts the application active as soon as the window asks for
+    // the focus; the window manager may hand it over (or move it once more)
+    // a while later, later still on a busy machine. So this waits until the
+    // window really holds the focus and has kept it for 100 ms.
     void bringToFront()
     {
         window->toFront (true);
-        pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
+        juce::uint32 heldSince = 0;
+        pumpUntil (
+            [this, &heldSince] {
+                const auto now = juce::Time::getMillisecondCounter();
+
+                if (! (juce::Process::isForegroundProcess() && peer().isFocused()))
+                {
+                    heldSince = 0;
+                    return false;
+                }
+
+                if (heldSince == 0)
+                    heldSince = now;
+
+                return now - heldSince >= 100;
+            },
+            10000);
     }
 
     void typeKey (const juce::KeyPress& key) { peer().handleKeyPress (key); }
@@ -266,7 +286,7 @@ protected:
 
 // Window coordinates of the controls clicked, and of dialog buttons that lie
 // over controls.
-juce::Point<int> middleOfBoth (juce::Rectangle<int> a, juce::Rectangle<int> b) { return a.getIntersection (b).getCentre(); }
+static juce::Point<int> middleOfBoth (juce::Rectangle<int> a, juce::Rectangle<int> b) { return a.getIntersection (b).getCentre(); }
 
 const auto saveButton = middleOfBoth (WindowLayout::FileBrowser::okButton, WindowLayout::bypassButton);       // SAVE over the footswitch
 const auto cancelButton = middleOfBoth (WindowLayout::FileBrowser::cancelButton, WindowLayout::bypassButton); // CANCEL over the footswitch
@@ -281,7 +301,6 @@ const auto nextButton = WindowLayout::presetIncButton.getCentre();
 const auto aboutHotSpot = WindowLayout::aboutShowButton.getCentre();
 // The message box's OK alone over the type selector's knob.
 const auto messageOkButton = middleOfBoth (WindowLayout::DialogBox::okButtonAlone, WindowLayout::typeKnobAreaInWindow);
-} // namespace
 
 TEST_F (WindowInUse, ClickThatClosesADialogNeverReachesTheControlsBeneath)
 {
@@ -561,27 +580,21 @@ TEST_F (WindowInUse, CloseButtonWorksWhateverIsOpen)
 TEST_F (WindowInUse, CloseButtonWorksAtTheFirstClickWhileTheFileMenuIsOpen)
 {
     // Runs inside the menu's nested loop once the menu is up: the user
-    // clicks the window's close button. Re-posted until the menu shows.
-    bool clicked = false;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    std::function<void()> clickClose = [&] {
-        auto* menu = juce::Component::getCurrentlyModalComponent();
-
-        if (menu == nullptr || menu->findParentComponentOfClass<juce::AudioProcessorEditor>() != nullptr || ! menu->isShowing())
-        {
-            if (juce::Time::getMillisecondCounter() < deadline)
-                juce::MessageManager::callAsync (clickClose);
-            return;
-        }
-
+    // clicks the window's close button, and the menu is gone at once. A menu
+    // still open is closed here, so that a failure ends the test.
+    bool menuStayedOpen = false;
+    menuWatcher.start ([this, &menuStayedOpen] (juce::Component&) {
         clickCloseButton();
-        clicked = true;
-    };
-    juce::MessageManager::callAsync (clickClose);
+        menuStayedOpen = juce::Component::getCurrentlyModalComponent() != nullptr;
+
+        if (menuStayedOpen)
+            juce::PopupMenu::dismissAllActiveMenus();
+    });
     bringToFront();
     editor->buttonClicked (&child<juce::Button> ("fileButton_"));
 
-    EXPECT_TRUE (clicked);
+    EXPECT_EQ (menuWatcher.runs, 1);
+    EXPECT_FALSE (menuStayedOpen);
     EXPECT_EQ (window->closeRequests, 1);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
@@ -825,3 +838,5 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+} // namespace windowinusetest

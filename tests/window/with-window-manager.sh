@@ -4,10 +4,26 @@
 # command line with TAVILON_WINDOW_MANAGER set (the program waits until the
 # manager has taken over the screen), then stops the manager. The manager's
 # own messages are shown only when the program fails.
+#
+# On a busy machine the display may refuse the manager's first connection
+# although the X server has said it is ready; a manager that ends before the
+# program is started again.
 wm="$1"
 shift
 log=$(mktemp)
-"$wm" --sm-disable >"$log" 2>&1 &
+
+keep_manager() {
+    child=
+    trap 'kill "$child" 2>/dev/null; wait "$child" 2>/dev/null; exit 0' TERM
+    while :; do
+        "$wm" --sm-disable &
+        child=$!
+        wait "$child"
+        sleep 0.2
+    done
+}
+
+keep_manager >"$log" 2>&1 &
 pid=$!
 TAVILON_WINDOW_MANAGER=1 "$@"
 rc=$?

@@ -15,8 +15,6 @@ namespace
 {
 using Editor = TavilonZD4819AudioProcessorEditor;
 
-const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
-
 // A host may close the window at any moment: whatever is open then closes
 // as a cancel.
 class WindowClosing : public WindowTest

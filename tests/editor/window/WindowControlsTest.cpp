@@ -13,7 +13,6 @@ using namespace windowtest;
 
 namespace
 {
-const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
 const Values setB { 0.0f, 0.5f, 1.0f, 0.8f, 0.7f, 0.6f, 0.1f };
 
 juce::Image copyStrip (bool bLive)

@@ -18,8 +18,6 @@ namespace
 {
 using Editor = TavilonZD4819AudioProcessorEditor;
 
-const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
-
 class WindowFileMenu : public WindowTest
 {
 protected:

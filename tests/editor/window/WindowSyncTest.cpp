@@ -6,8 +6,6 @@ using namespace windowtest;
 
 namespace
 {
-const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
-
 using WindowSync = WindowTest;
 } // namespace
 

@@ -40,6 +40,9 @@ struct HostListener final : juce::AudioProcessorListener
 
 using Values = std::array<float, numParameters>;
 
+// The seven parameters' defaults, in parameter order.
+const Values defaults { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
+
 // A processor and its window in a home folder of their own: JUCE reads HOME
 // on every call and finds the music folder through ~/.config/user-dirs.dirs,
 // so presetRoot() and the user manual lie in a fresh temporary tree. The

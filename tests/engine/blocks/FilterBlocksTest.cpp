@@ -9,14 +9,14 @@
 
 using namespace BlockTestSignals;
 
-namespace
+namespace filterblockstest
 {
 constexpr double pi = 3.14159265358979323846;
 
 // Magnitude of the cookbook's analog prototype of each type, taken through the
 // bilinear transform with prewarping: s = j tan(w/2) / tan(w0/2). This is the
 // response the digital coefficients must reproduce.
-double cookbookMagnitude (int type, double f, double f0, double q, double gainDb, double fs)
+static double cookbookMagnitude (int type, double f, double f0, double q, double gainDb, double fs)
 {
     const std::complex<double> s { 0.0, std::tan (pi * f / fs) / std::tan (pi * f0 / fs) };
     const double A = std::pow (10.0, gainDb / 40.0);
@@ -36,7 +36,7 @@ double cookbookMagnitude (int type, double f, double f0, double q, double gainDb
     }
 }
 
-std::vector<double> biquadImpulse (int type, float f0, float q, float gainDb, float fs, int n = 1 << 14)
+static std::vector<double> biquadImpulse (int type, float f0, float q, float gainDb, float fs, int n = 1 << 14)
 {
     BiquadFilter filter;
     filter.setSampleRate (fs);
@@ -44,7 +44,6 @@ std::vector<double> biquadImpulse (int type, float f0, float q, float gainDb, fl
     filter.calc();
     return impulseResponse (n, [&] (double& x) { filter.process (x); });
 }
-} // namespace
 
 TEST (BiquadFilter, EveryTypeMatchesTheCookbookResponse)
 {
@@ -252,3 +251,5 @@ TEST (OnePole, VariantFiltersIdentically)
         ASSERT_EQ (c, d) << k;
     }
 }
+
+} // namespace filterblockstest

@@ -19,7 +19,7 @@
 // fewer than a group's lanes), coefficients and tiny values, blocks that
 // start on a flushing call, and keep the same
 // state (checked by running both on).
-namespace
+namespace pairedchirpcascadetest
 {
 using BlockTestSignals::sameBits;
 
@@ -33,7 +33,6 @@ struct CascadeCase
 class PairedCascade : public ::testing::TestWithParam<CascadeCase>
 {
 };
-} // namespace
 
 TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
 {
@@ -102,17 +101,16 @@ TEST_P (PairedCascade, EqualsTheChirpCascadeOneCallAtATime)
     }
 }
 
-namespace
-{
 using Tier = ChirpWavefrontWide::Tier;
 const CascadeCase cascadeCases[] { { false, Tier::sse2 }, { true, Tier::sse2 },    { false, Tier::avx },
                                    { true, Tier::avx },   { false, Tier::avx512 }, { true, Tier::avx512 } };
 
-std::string caseName (const ::testing::TestParamInfo<CascadeCase>& info)
+static std::string caseName (const ::testing::TestParamInfo<CascadeCase>& info)
 {
     static const char* const tiers[] { "Sse2", "Avx", "Avx512" };
     return std::string (info.param.twoChannels ? "two" : "one") + tiers[static_cast<int> (info.param.tier)];
 }
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P (ChannelsAndRegisters, PairedCascade, ::testing::ValuesIn (cascadeCases), caseName);
+
+} // namespace pairedchirpcascadetest

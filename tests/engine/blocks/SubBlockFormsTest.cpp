@@ -19,7 +19,7 @@
 // runs over arrays, line read-ahead) must give exactly what the same calls of
 // process() give, one by one, whatever the stretch lengths, and leave the same
 // state behind (checked by running on with process()).
-namespace
+namespace subblockformstest
 {
 using BlockTestSignals::sameBits;
 
@@ -32,12 +32,11 @@ struct Noise
 
 // Stretch lengths 0 .. 40 with values at full scale, silence or tiny enough
 // for the cascades' periodic flush to act.
-double stretchScale (Noise& noise)
+static double stretchScale (Noise& noise)
 {
     const int pick = noise.below (6);
     return pick == 0 ? 0.0 : (pick == 1 ? 1.0e-28 : 1.0);
 }
-} // namespace
 
 TEST (SubBlockForms, CascadePassesEqualOneCallAtATime)
 {
@@ -88,8 +87,6 @@ TEST (SubBlockForms, CascadePassesEqualOneCallAtATime)
     }
 }
 
-namespace
-{
 // A band filter's run over arrays with history room, in one lane layout.
 template <class Filter, class Lanes>
 void runFilter (Filter& f, std::vector<double>& x)
@@ -155,7 +152,6 @@ void checkFilterRuns (unsigned seed)
         ASSERT_TRUE (sameBits (a, a2) && sameBits (c, c2)) << "state at " << rate;
     }
 }
-} // namespace
 
 TEST (SubBlockForms, BandFilterRunsEqualOneCallAtATime)
 {
@@ -242,3 +238,5 @@ TEST (SubBlockForms, LineReadAheadRefusedWhereUnsafe)
         EXPECT_EQ (c.safe, line->longestReadAhead() > 0) << "L " << c.L << " random " << c.random << " depth " << c.depth;
     }
 }
+
+} // namespace subblockformstest

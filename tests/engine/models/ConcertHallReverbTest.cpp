@@ -9,7 +9,7 @@
 
 using namespace ModelHarness;
 
-namespace
+namespace concerthallreverbtest
 {
 // The hall's own parameter indices: index 1 is inert, the rest sit one higher
 // than in the other models.
@@ -27,11 +27,10 @@ enum HallIndex
 constexpr double noiseSeconds = shortRuns ? 4.0 : 60.0;
 
 // Output of the 40 Hz input high-pass for a unit impulse: a = exp(-2 pi 40 / fs).
-double highPassFirstSample (double fs) { return std::exp (-2.0 * juce::MathConstants<double>::pi * 40.0 / fs); }
+static double highPassFirstSample (double fs) { return std::exp (-2.0 * juce::MathConstants<double>::pi * 40.0 / fs); }
 
 constexpr double g = 0.75; // allpass feedback: the immediate path of each section
 constexpr double wetScale = 0.575f, nearGain = 0.438f, endGain = 0.225f;
-} // namespace
 
 //==============================================================================
 TEST (ConcertHallReverb, ParameterTableWithInertIndexOne)
@@ -371,3 +370,5 @@ TEST (ConcertHallReverb, SilentTailReachesExactZeroWithoutSubnormals)
         EXPECT_GE (silentRun, 100000) << reverbValue;
     }
 }
+
+} // namespace concerthallreverbtest

@@ -24,7 +24,7 @@
 
 using namespace ModelHarness;
 
-namespace
+namespace modelcontracttest
 {
 #ifdef MODEL_TEST_SHORT_RUNS
 constexpr double noiseSeconds = 0.1;
@@ -91,7 +91,6 @@ using ContractModels = testing::Types<RoomReverb, ConcertHallReverb, PlateReverb
 TYPED_TEST_SUITE (ModelContract, ContractModels);
 
 constexpr Path everyPath[] { Path::mono, Path::narrow, Path::wide };
-} // namespace
 
 //==============================================================================
 TYPED_TEST (ModelContract, SameOutputWhateverTheBlockSplit)
@@ -345,3 +344,5 @@ TYPED_TEST (ModelContract, SilentTailEndsInZerosWithoutSubnormals)
         }
     }
 }
+
+} // namespace modelcontracttest

@@ -17,7 +17,7 @@ using namespace ModelHarness;
 // first arrivals, the equivalences between its paths, and its recovery after
 // a type switch. What every model shares is in ModelContractTest.
 
-namespace
+namespace platereverb3test
 {
 constexpr double noiseSeconds = shortRuns ? 1.0 : 60.0;
 
@@ -50,7 +50,6 @@ constexpr LengthColumn lengthTable[] {
       { 1627, 2029, 1753, 2551 }, 36, { 0, 349, 307, 1871, 0, 967, 0, 2371 }, 2, 1 },
 };
 // clang-format on
-} // namespace
 
 //==============================================================================
 TEST (PlateReverb3, ParameterTable)
@@ -320,3 +319,5 @@ TEST (PlateReverb3, UnpreparedOddRatesAndEmptyBlocks)
             ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << fs;
     }
 }
+
+} // namespace platereverb3test

@@ -14,7 +14,7 @@
 
 using namespace ModelHarness;
 
-namespace
+namespace roomreverbtest
 {
 // The room's parameter indices.
 enum RoomIndex
@@ -26,7 +26,6 @@ enum RoomIndex
     dryLevel = 4,
     wetLevel = 5
 };
-} // namespace
 
 //==============================================================================
 // Rate scaling: every tap is trunc(base x fs / 44100) in single precision,
@@ -67,9 +66,7 @@ TEST (RoomReverbLayout, TapsFollowTheRate)
 // single precision. Taps 8 and 12 are 181 and 269 at 44.1 kHz, 197 and 293 at
 // 48 kHz.
 
-namespace
-{
-float firstEarlyReflection (double fs)
+static float firstEarlyReflection (double fs)
 {
     const double pi = 3.14159265358979323846;
     const double aHp = std::exp (-2.0 * pi * 100.0 / fs);
@@ -88,13 +85,12 @@ struct ImpulseCase
 
 const ImpulseCase impulseCases[] { { 44100.0f, 180, 268 }, { 48000.0f, 196, 292 } };
 
-void expectSilenceThenReflection (const std::vector<float>& out, int first, float fs, const char* what)
+static void expectSilenceThenReflection (const std::vector<float>& out, int first, float fs, const char* what)
 {
     for (int k = 0; k < first; ++k)
         ASSERT_EQ (out[(size_t) k], 0.0f) << what << " at " << fs << " Hz, sample " << k;
     EXPECT_FLOAT_EQ (out[(size_t) first], firstEarlyReflection (fs)) << what << " at " << fs << " Hz";
 }
-} // namespace
 
 TEST (RoomReverbImpulse, ExactZeroPrefixThenFirstEarlyReflection)
 {
@@ -553,21 +549,18 @@ TEST (RoomModelFramework, FullRecalculationLeavesTheStereoModeChangeToTheStereoB
     EXPECT_NE (outputs[0], outputs[1]);
 }
 
-namespace
-{
 struct MessageCounter final : juce::ActionListener
 {
     void actionListenerCallback (const juce::String& message) override { messages.add (message); }
     juce::StringArray messages;
 };
 
-int deliveredMessages (MessageCounter& counter)
+static int deliveredMessages (MessageCounter& counter)
 {
     counter.messages.clear();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     return counter.messages.size();
 }
-} // namespace
 
 // The constructor announces the arrangement once (StereoOn's default, with one
 // input). The broadcaster posts only to listeners registered at send time, so
@@ -599,3 +592,5 @@ TEST (RoomModelFramework, ArrangementMessageOnlyOnChange)
 
     room.removeActionListener (&counter);
 }
+
+} // namespace roomreverbtest

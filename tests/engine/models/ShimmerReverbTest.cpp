@@ -10,7 +10,7 @@
 
 using namespace ModelHarness;
 
-namespace
+namespace shimmerreverbtest
 {
 enum ShimmerIndex
 {
@@ -23,7 +23,6 @@ enum ShimmerIndex
 };
 
 constexpr double noiseSeconds = shortRuns ? 4.0 : 60.0;
-} // namespace
 
 //==============================================================================
 TEST (ShimmerReverb, ParameterTableAndDefaults)
@@ -465,3 +464,5 @@ TEST (ShimmerReverb, UnpreparedModelLeavesBuffersAlone)
     EXPECT_EQ (left, input);
     EXPECT_EQ (right, input);
 }
+
+} // namespace shimmerreverbtest

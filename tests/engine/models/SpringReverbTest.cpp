@@ -13,7 +13,7 @@
 
 using namespace ModelHarness;
 
-namespace
+namespace springreverbtest
 {
 enum SpringIndex
 {
@@ -38,7 +38,7 @@ constexpr float decimatedByThreeRates[] { 8000.0f, 11025.0f, 16000.0f, 22050.0f,
 constexpr float higherBandRates[] { 34050.0f, 44100.0f, 48000.0f, 67999.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 #endif
 
-double rmsOf (const std::vector<float>& v, size_t from, size_t to)
+static double rmsOf (const std::vector<float>& v, size_t from, size_t to)
 {
     double sum = 0.0;
     for (size_t i = from; i < to; ++i)
@@ -47,8 +47,8 @@ double rmsOf (const std::vector<float>& v, size_t from, size_t to)
 }
 
 // Output of one path for the given inputs (the right input is ignored in mono).
-std::pair<std::vector<float>, std::vector<float>> runPath (float fs, Path path, std::vector<float> left, std::vector<float> right,
-                                                           std::initializer_list<Setting> settings = {}, int blockSize = 512)
+static std::pair<std::vector<float>, std::vector<float>> runPath (float fs, Path path, std::vector<float> left, std::vector<float> right,
+                                                                  std::initializer_list<Setting> settings = {}, int blockSize = 512)
 {
     auto spring = prepared<SpringReverb> (fs, settings);
     spring->setParameter (stereoOn, path == Path::wide ? 1.0f : 0.0f);
@@ -57,7 +57,6 @@ std::pair<std::vector<float>, std::vector<float>> runPath (float fs, Path path, 
     runStereo (*spring, left, right, blockSize);
     return { left, right };
 }
-} // namespace
 
 //==============================================================================
 TEST (SpringReverb, ParameterTableAndMappings)
@@ -381,14 +380,11 @@ TEST (SpringReverb, WetScaleOfTheOversampledForm)
 // decimate by 3, so their decimated Nyquist frequency is a sixth of the rate:
 // a band-limit reaching past it returns each component just below it
 // together with its image at full gain, and the loop grows into a tone.
-namespace
-{
 class SpringImpulseTail : public testing::TestWithParam<float>
 {
 };
 
-std::string rateName (const testing::TestParamInfo<float>& info) { return std::to_string (static_cast<int> (info.param)) + "Hz"; }
-} // namespace
+static std::string rateName (const testing::TestParamInfo<float>& info) { return std::to_string (static_cast<int> (info.param)) + "Hz"; }
 
 TEST_P (SpringImpulseTail, DecaysAtEveryReverbAndTone)
 {
@@ -488,3 +484,5 @@ TEST (SpringReverb, RepreparingAtAnyRateStaysInsideTheBuffers)
     const auto in = noise (20000, 41);
     EXPECT_EQ (runMono (spring, in), runMono (*prepared<SpringReverb> (48000.0f), in));
 }
+
+} // namespace springreverbtest

@@ -7,10 +7,9 @@
 // The reverb-type switch: prepared by the timer (ticked directly here), then
 // crossfaded by the audio path over rampLength samples.
 
-namespace
+namespace typecrossfadetest
 {
-float typeValue (int type) { return static_cast<float> (type) / 4.0f; }
-} // namespace
+static float typeValue (int type) { return static_cast<float> (type) / 4.0f; }
 
 class TypeCrossfadeTest : public AudioPathTest
 {
@@ -263,3 +262,5 @@ TEST_F (TypeCrossfadeTest, ModelBeingPreparedIsSkippedAndCatchesUpAfterwards)
     }
     EXPECT_EQ (processor->getActiveType(), typeHall);
 }
+
+} // namespace typecrossfadetest
