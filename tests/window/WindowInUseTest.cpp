@@ -837,6 +837,6 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 } // namespace windowinusetest
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
