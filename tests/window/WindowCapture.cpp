@@ -91,3 +91,24 @@ bool movePointerTo (int x, int y)
     XCloseDisplay (display);
     return true;
 }
+
+void wakeEventReader()
+{
+    // One connection for the whole run: the message is sent a hundred times a
+    // second.
+    static Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    static const Atom wake = XInternAtom (display, "TAVILON_TEST_WAKE", False);
+    const Window root = DefaultRootWindow (display);
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = wake;
+    event.xclient.format = 32;
+    XSendEvent (display, root, False, SubstructureNotifyMask, &event);
+    XFlush (display);
+}

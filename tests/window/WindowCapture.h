@@ -18,3 +18,13 @@ void windowSizeOnServer (unsigned long window, int& width, int& height);
 // the windows beneath it get the pointer's motion. Returns false when the
 // display cannot be opened.
 bool movePointerTo (int x, int y);
+
+// Makes the framework read the X events that wait in its connection's queue.
+// It reads events when its connection's socket turns readable; a request of
+// its own that waits for a reply (a paint, a focus query) reads any event that
+// arrived meanwhile into Xlib's queue, where it then stays until another event
+// arrives. On a user's desktop the next pointer motion brings it; on the
+// tests' display, where nothing else happens, it may wait for good, and a
+// resize, a focus change or the pointer's state would never be seen. This
+// sends a message to the root window, which the framework hears and ignores.
+void wakeEventReader();

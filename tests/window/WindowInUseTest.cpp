@@ -619,6 +619,12 @@ TEST_F (WindowInUse, StandaloneWindowKeepsThePanelsSize)
 
     const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (peer().getNativeHandle());
     ASSERT_TRUE (resizeWindowAsWindowManager (handle, 600, 800));
+
+    // A request of the framework's own that waits for the server's reply
+    // (here a focus query) reads the resize into Xlib's queue, unseen: it
+    // must still reach the window without the pointer moving.
+    juce::Thread::sleep (200);
+    peer().isFocused();
     EXPECT_TRUE (pumpUntil ([&] { return widest.width == 600; }, 5000)) << "the resize did not arrive";
     window->removeComponentListener (&widest);
 

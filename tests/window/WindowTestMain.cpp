@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "WindowCapture.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -41,6 +43,13 @@ bool windowManagerRuns()
     XCloseDisplay (display);
     return found;
 }
+
+// Keeps the framework's X event reader from leaving events unread in its
+// queue, in the message loop and in every nested loop a menu or dialog runs.
+struct EventReaderWaker final : juce::Timer
+{
+    void timerCallback() override { wakeEventReader(); }
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -67,5 +76,9 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return RUN_ALL_TESTS();
+    EventReaderWaker waker;
+    waker.startTimer (10);
+    const int result = RUN_ALL_TESTS();
+    waker.stopTimer();
+    return result;
 }
