@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TavilonDialogBoxBinImg.h"
+#include "TemporaryHome.h"
 #include "TavilonZD4819BinImg.h"
 #include "TavilonZD4819UpperPanelBinImg.h"
 
@@ -42,24 +43,13 @@ const Group groups[] {
 // A fresh folder under the temporary folder, deleted with the object.
 struct ScratchFolder
 {
-    ScratchFolder()
-    {
-        auto pattern =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavilon-art-XXXXXX").getFullPathName().toStdString();
-        std::vector<char> path (pattern.begin(), pattern.end());
-        path.push_back ('\0');
-
-        if (::mkdtemp (path.data()) != nullptr)
-            folder = juce::File (juce::String (path.data()));
-    }
-
     ~ScratchFolder()
     {
         if (folder != juce::File())
             folder.deleteRecursively();
     }
 
-    juce::File folder;
+    juce::File folder = uniqueTemporaryFolder ("tavilon-art");
 };
 
 // Pixels of two images of one size and format whose stored bytes differ.

@@ -12,6 +12,19 @@ inline bool makeFile (const juce::File& file, const juce::String& text = "x")
     return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, nullptr);
 }
 
+// A new, empty folder in the temporary folder, named prefix and six random
+// characters; juce::File() when none could be made. mkdtemp picks and creates
+// it in one step, so test processes that ctest runs side by side never share
+// (and delete) one folder, as they may with a name first found free.
+inline juce::File uniqueTemporaryFolder (const juce::String& prefix)
+{
+    const auto pattern =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
+    std::vector<char> path (pattern.begin(), pattern.end());
+    path.push_back ('\0');
+    return ::mkdtemp (path.data()) != nullptr ? juce::File (juce::String (path.data())) : juce::File();
+}
+
 // Points HOME at a fresh temporary folder for the lifetime of the object, so
 // that presetRoot() and the user manual lie in a tree of the test's own. JUCE
 // reads HOME on every call and finds the music folder through
@@ -28,14 +41,8 @@ public:
             savedHome = old;
         }
 
-        // mkdtemp picks and creates the folder in one step, so test processes
-        // that ctest runs side by side never share (and delete) one tree.
-        const auto pattern =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
-        std::vector<char> path (pattern.begin(), pattern.end());
-        path.push_back ('\0');
-        ready = ::mkdtemp (path.data()) != nullptr;
-        home = juce::File (juce::String (path.data()));
+        home = uniqueTemporaryFolder (prefix);
+        ready = home != juce::File();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
         ready = ready && home.getChildFile ("Musik").createDirectory().wasOk()

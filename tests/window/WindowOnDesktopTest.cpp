@@ -6,6 +6,7 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
+#include "TemporaryHome.h"
 #include "TavilonZD4819BinImg.h"
 #include "WindowCapture.h"
 
@@ -59,7 +60,8 @@ protected:
         if (const char* old = std::getenv ("HOME"))
             savedHome = old;
 
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavilon-window-desktop", "", false);
+        home = uniqueTemporaryFolder ("tavilon-window-desktop");
+        ASSERT_NE (home, juce::File());
         ASSERT_TRUE (home.getChildFile ("Musik").createDirectory().wasOk());
         ASSERT_TRUE (home.getChildFile (".config/user-dirs.dirs").create().wasOk());
         ASSERT_TRUE (home.getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_MUSIC_DIR=\"$HOME/Musik\"\n"));

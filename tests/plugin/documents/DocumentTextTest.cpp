@@ -1,6 +1,7 @@
 #include "DocumentSupport.h"
 
 #include "PresetRoot.h"
+#include "TemporaryHome.h"
 
 #include <sys/stat.h>
 
@@ -88,8 +89,8 @@ TEST_F (DocumentTest, DocumentTextsOfOtherShapesAreRefused)
 
 TEST_F (DocumentTest, PresetFilesAreReadWithinALimit)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavilon-files", "");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = uniqueTemporaryFolder ("tavilon-files");
+    ASSERT_NE (folder, juce::File());
 
     const auto good = folder.getChildFile ("Good.tzdp");
     ASSERT_TRUE (good.replaceWithText (presetFileText (processor.writePreset (true))));

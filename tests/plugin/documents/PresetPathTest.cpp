@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PresetRoot.h"
+#include "TemporaryHome.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -16,11 +17,10 @@ protected:
 
     void SetUp() override
     {
-        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        home = temp.getNonexistentChildFile ("tavilon-home", "");
-        outside = temp.getNonexistentChildFile ("tavilon-outside", "");
-        ASSERT_TRUE (home.createDirectory());
-        ASSERT_TRUE (outside.createDirectory());
+        home = uniqueTemporaryFolder ("tavilon-home");
+        outside = uniqueTemporaryFolder ("tavilon-outside");
+        ASSERT_NE (home, juce::File());
+        ASSERT_NE (outside, juce::File());
 
         if (const char* h = std::getenv ("HOME"))
         {
