@@ -5,6 +5,7 @@
 
 #include "DalvexFileBrowser.h"
 #include "DalvexOptionMenuTree.h"
+#include "DesktopFocus.h"
 #include "MenuItemText.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -226,32 +227,7 @@ protected:
         mouseAt (p, false, 40);
     }
 
-    // A pop-up menu closes itself while the application has no focus. The
-    // framework counts the application active as soon as the window asks for
-    // the focus; the window manager may hand it over (or move it once more)
-    // a while later, later still on a busy machine. So this waits until the
-    // window really holds the focus and has kept it for 100 ms.
-    void bringToFront()
-    {
-        window->toFront (true);
-        juce::uint32 heldSince = 0;
-        pumpUntil (
-            [this, &heldSince] {
-                const auto now = juce::Time::getMillisecondCounter();
-
-                if (! (juce::Process::isForegroundProcess() && peer().isFocused()))
-                {
-                    heldSince = 0;
-                    return false;
-                }
-
-                if (heldSince == 0)
-                    heldSince = now;
-
-                return now - heldSince >= 100;
-            },
-            10000);
-    }
+    void bringToFront() { bringToFrontWithFocus (*window); }
 
     void typeKey (const juce::KeyPress& key) { peer().handleKeyPress (key); }
 

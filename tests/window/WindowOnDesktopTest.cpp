@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "DesktopFocus.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
@@ -143,34 +144,49 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
 
     // Runs inside the menu's nested loop once the menu is up: the user picks
     // "Save Preset" and the host closes the window before the menu call
-    // returns. Re-posted until the menu shows, for at most a minute.
-    bool itemChosen = false;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    std::function<void()> pickAndClose = [&] {
-        auto* menu = juce::Component::getCurrentlyModalComponent();
+    // returns. A menu that never shows is closed after 20 s, so that a
+    // failure ends the test instead of hanging it.
+    struct PickAndClose final : juce::Timer
+    {
+        std::function<void (juce::Component& menu)> act;
+        const juce::Component* editor = nullptr;
+        juce::uint32 deadline = juce::Time::getMillisecondCounter() + 20000;
+        bool gaveUp = false;
 
-        if (menu == nullptr || menu == editor.get() || ! menu->isShowing())
+        void timerCallback() override
         {
-            if (juce::Time::getMillisecondCounter() < deadline)
-                juce::MessageManager::callAsync (pickAndClose);
-            return;
-        }
+            auto* menu = juce::Component::getCurrentlyModalComponent();
 
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        itemChosen = ! menu->isCurrentlyModal();
+            if (menu != nullptr && menu != editor && menu->isShowing())
+            {
+                stopTimer();
+                act (*menu);
+            }
+            else if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                stopTimer();
+                gaveUp = true;
+                juce::PopupMenu::dismissAllActiveMenus();
+            }
+        }
+    } pickAndClose;
+
+    bool itemChosen = false;
+    pickAndClose.editor = editor.get();
+    pickAndClose.act = [&] (juce::Component& menu) {
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        itemChosen = ! menu.isCurrentlyModal();
         closeWindow();
     };
-    juce::MessageManager::callAsync (pickAndClose);
+    pickAndClose.startTimer (10);
 
-    // A pop-up menu closes itself while the application has no focus: the
-    // window is brought to the front with the keyboard focus first.
-    editor->toFront (true);
-    pumpUntil ([] { return juce::Process::isForegroundProcess(); });
+    bringToFrontWithFocus (*editor);
 
     juce::Component::SafePointer<juce::Component> watch (window);
     window->buttonClicked (fileButton);
 
+    EXPECT_FALSE (pickAndClose.gaveUp) << "the menu did not show";
     EXPECT_TRUE (itemChosen);
     EXPECT_EQ (watch.getComponent(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
