@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "TavilonDialogBoxBinImg.h"
-#include "TemporaryHome.h"
 #include "TavilonZD4819BinImg.h"
 #include "TavilonZD4819UpperPanelBinImg.h"
+#include "TemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 // The artwork generator, run into a folder of its own, must draw every
 // embedded picture as it is. Pictures are compared pixel for pixel after

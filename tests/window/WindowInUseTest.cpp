@@ -5,7 +5,7 @@
 
 #include "DalvexFileBrowser.h"
 #include "DalvexOptionMenuTree.h"
-#include "DesktopFocus.h"
+#include "DesktopWindows.h"
 #include "MenuItemText.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -177,45 +177,7 @@ protected:
     juce::Point<int> onScreen (juce::Point<int> inEditor) const { return editor->localPointToGlobal (inEditor); }
     juce::Point<int> inEditor (juce::Point<int> onScreenPoint) const { return editor->getLocalPoint (nullptr, onScreenPoint); }
 
-    // Runs an action inside the nested loop of the next pop-up menu, once it
-    // has been on screen for longer than the 250 ms before which the
-    // framework takes no click on it.
-    struct MenuWatcher final : juce::Timer
-    {
-        std::function<void (juce::Component& menu)> action;
-        juce::uint32 shownSince = 0, deadline = 0;
-        int runs = 0;
-
-        void start (std::function<void (juce::Component&)> whenShown)
-        {
-            action = std::move (whenShown);
-            shownSince = 0;
-            runs = 0;
-            deadline = juce::Time::getMillisecondCounter() + 60000;
-            startTimer (10);
-        }
-
-        void timerCallback() override
-        {
-            auto* menu = juce::Component::getCurrentlyModalComponent();
-            const bool shown =
-                menu != nullptr && menu->findParentComponentOfClass<juce::AudioProcessorEditor>() == nullptr && menu->isShowing();
-            const auto now = juce::Time::getMillisecondCounter();
-
-            if (shown && shownSince == 0)
-                shownSince = now;
-
-            if (now > deadline)
-                stopTimer();
-
-            if (! shown || now < shownSince + 300)
-                return;
-
-            stopTimer();
-            ++runs;
-            action (*menu);
-        }
-    } menuWatcher;
+    MenuWatcher menuWatcher;
 
     void clickCloseButton()
     {

@@ -3,12 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "DesktopFocus.h"
+#include "DesktopWindows.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
-#include "TemporaryHome.h"
 #include "TavilonZD4819BinImg.h"
+#include "TemporaryHome.h"
 #include "WindowCapture.h"
 
 #include <cstdlib>
@@ -144,49 +144,22 @@ TEST_F (WindowOnDesktop, ClosingTheWindowWhileTheFileMenuIsOpenIsSafe)
 
     // Runs inside the menu's nested loop once the menu is up: the user picks
     // "Save Preset" and the host closes the window before the menu call
-    // returns. A menu that never shows is closed after 20 s, so that a
-    // failure ends the test instead of hanging it.
-    struct PickAndClose final : juce::Timer
-    {
-        std::function<void (juce::Component& menu)> act;
-        const juce::Component* editor = nullptr;
-        juce::uint32 deadline = juce::Time::getMillisecondCounter() + 20000;
-        bool gaveUp = false;
-
-        void timerCallback() override
-        {
-            auto* menu = juce::Component::getCurrentlyModalComponent();
-
-            if (menu != nullptr && menu != editor && menu->isShowing())
-            {
-                stopTimer();
-                act (*menu);
-            }
-            else if (juce::Time::getMillisecondCounter() > deadline)
-            {
-                stopTimer();
-                gaveUp = true;
-                juce::PopupMenu::dismissAllActiveMenus();
-            }
-        }
-    } pickAndClose;
-
+    // returns.
     bool itemChosen = false;
-    pickAndClose.editor = editor.get();
-    pickAndClose.act = [&] (juce::Component& menu) {
+    MenuWatcher menuWatcher;
+    menuWatcher.start ([&] (juce::Component& menu) {
         menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         itemChosen = ! menu.isCurrentlyModal();
         closeWindow();
-    };
-    pickAndClose.startTimer (10);
+    });
 
     bringToFrontWithFocus (*editor);
 
     juce::Component::SafePointer<juce::Component> watch (window);
     window->buttonClicked (fileButton);
 
-    EXPECT_FALSE (pickAndClose.gaveUp) << "the menu did not show";
+    EXPECT_EQ (menuWatcher.runs, 1) << "the menu did not show";
     EXPECT_TRUE (itemChosen);
     EXPECT_EQ (watch.getComponent(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
