@@ -2,6 +2,7 @@
 
 #include "FileOrder.h"
 #include "MenuItemText.h"
+#include "MenuPlacement.h"
 
 #include <sys/stat.h>
 
@@ -46,7 +47,9 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
     menuShowing = true;
     menuClickGuard.opening();
-    const int result = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (this));
+    // Never over the label: the press that opened the menu is released
+    // outside it and chooses nothing.
+    const int result = menu.showMenu (MenuPlacement::optionsFor (menu, *this, juce::LookAndFeel::getDefaultLookAndFeel()));
     if (safeThis == nullptr)
         return;
     menuShowing = false;

@@ -35,7 +35,8 @@ public:
     explicit DalvexOptionMenuTree (const juce::String& name);
     ~DalvexOptionMenuTree() override;
 
-    // Rescans, shows the pop-up menu at the label and acts on the choice.
+    // Rescans, shows the pop-up menu next to the label, never over it
+    // (MenuPlacement), and acts on the choice.
     void mouseDown (const juce::MouseEvent& e) override;
 
     // Draws getShownText() in the label's font and colour.

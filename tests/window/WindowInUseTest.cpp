@@ -781,6 +781,133 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
+TEST_F (WindowInUse, PressThatOpensAMenuNeverChoosesFromItByItsRelease)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+
+    // The menus follow the real pointer, which is moved as a user's mouse
+    // would be; it is left in a corner, away from the menus of other tests.
+    struct PointerToCorner
+    {
+        juce::Point<int> corner;
+        ~PointerToCorner() { movePointerTo (corner.x, corner.y); }
+    } pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+
+    auto writePresets = [this] (int first, int last) {
+        const auto document = processor->writePreset (true).toString();
+        for (int i = first; i <= last; ++i)
+            ASSERT_TRUE (root.getChildFile ("Preset " + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
+    };
+
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+    const int belowTheWindowAtTheBottom = screen.getBottom() - 1;
+
+    struct Case
+    {
+        const char* what;
+        int presets;
+        juce::Point<int> windowAt;        // top left; y past the bottom: as low as the window fits
+        bool frameworkWouldCoverThePress; // as the framework places a menu of its own accord
+        bool thenChooseAnItem = false;    // Preset 020, with a click
+    };
+
+    const Case cases[] {
+        { "30 presets, the window low on the screen", 30, { 40, 250 }, true, true },
+        { "30 presets, the window at the bottom", 30, { 40, belowTheWindowAtTheBottom }, true },
+        { "30 presets, the window at the top", 30, { 40, 0 }, false },
+        { "330 presets, the window at the left", 330, { 0, 0 }, true },
+        { "330 presets, the window at the right", 330, { screen.getRight(), 150 }, true },
+    };
+
+    int written = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writePresets (written + 1, c.presets);
+        written = juce::jmax (written, c.presets);
+
+        // The window where the case puts it, kept on the screen.
+        window->setTopLeftPosition (juce::jmin (c.windowAt.x, screen.getRight() - window->getWidth()),
+                                    juce::jmin (c.windowAt.y, screen.getBottom() - window->getHeight()));
+        pumpFor (200);
+        bringToFront();
+
+        // An edit marks the live preset's name.
+        processor->setLivePresetPath ("Preset 010.tzdp");
+        processor->programChangedFlag.store (1);
+        processor->parametersChangedFlag.store (1);
+        pumpFor (100);
+        clickEditor (
+            WindowLayout::inWindow (WindowLayout::typeLabel ((int) (reverbType() * 4.0f) == typeHall ? typeRoom : typeHall)).getCentre());
+        pumpFor (100);
+        ASSERT_EQ (tree.getText(), "Preset 010*");
+        const auto edited = processor->getParameter (paramReverbType);
+
+        const auto controlOnScreen = tree.getScreenBounds();
+        const auto press = controlOnScreen.getCentre();
+
+        // The case is real: the framework's own placement lays the menu over the press.
+        bool covered = false;
+        menuWatcher.start ([&] (juce::Component& menu) {
+            covered = menu.getScreenBounds().contains (press);
+            juce::PopupMenu::dismissAllActiveMenus();
+        });
+        tree.createPopupMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (&tree));
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_EQ (covered, c.frameworkWouldCoverThePress);
+
+        // A press held 400 ms and released without motion: the menu stays open
+        // and nothing is chosen. The real pointer lies where the press is.
+        waitPastDoubleClick();
+        ASSERT_TRUE (movePointerTo (press.x, press.y));
+        const auto pressInWindow = window->getLocalPoint (nullptr, press);
+        bool stayedOpen = false;
+        menuWatcher.start ([&] (juce::Component& menu) {
+            juce::Component::SafePointer<juce::Component> open (&menu);
+            EXPECT_FALSE (menu.getScreenBounds().intersects (controlOnScreen)) << menu.getScreenBounds().toString();
+            EXPECT_TRUE (screen.contains (menu.getScreenBounds())) << menu.getScreenBounds().toString();
+
+            pumpFor (100);
+            mouseAt (pressInWindow, false, 400);
+            pumpFor (300);
+            stayedOpen = open != nullptr && open->isCurrentlyModal (false);
+            EXPECT_EQ (processor->getLivePresetPath(), "Preset 010.tzdp");
+            EXPECT_EQ (tree.getText(), "Preset 010*");
+
+            // A click on an item still chooses it.
+            if (stayedOpen && c.thenChooseAnItem)
+            {
+                const auto item = menuItemOnScreen (menu, 19);
+                movePointerTo (item.x, item.y);
+                clickMenu (menu, item);
+                pumpUntil ([&] { return open == nullptr || ! open->isCurrentlyModal (false); }, 1000);
+            }
+
+            if (open != nullptr && open->isCurrentlyModal (false))
+                open->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        });
+        mouseAt (pressInWindow, false, 10);
+        mouseAt (pressInWindow, true, 60);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_TRUE (stayedOpen);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+        if (c.thenChooseAnItem)
+        {
+            EXPECT_EQ (processor->getLivePresetPath(), "Preset 020.tzdp");
+            pumpFor (100);
+            EXPECT_EQ (tree.getText(), "Preset 020");
+        }
+        else
+        {
+            EXPECT_EQ (processor->getParameter (paramReverbType), edited);
+        }
+    }
+}
+
 } // namespace windowinusetest
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

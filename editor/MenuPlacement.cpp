@@ -1,0 +1,154 @@
+#include "MenuPlacement.h"
+
+#include <algorithm>
+
+namespace MenuPlacement
+{
+namespace
+{
+    // The framework keeps a menu 24 pixels smaller than the screen, 6 pixels
+    // from its right and bottom edges and 1 pixel from its left and top edges,
+    // and weighs the room below a control against a menu 30 pixels taller.
+    constexpr int screenMargin = 24;
+    constexpr int farEdgeMargin = 6;
+    constexpr int nearEdgeMargin = 1;
+    constexpr int roomKeptBelow = 30;
+
+    // More columns than this would make every column too narrow to read.
+    constexpr int mostColumns = 16;
+
+    int itemsPerColumn (int numItems, int columns) { return (numItems + columns - 1) / columns; }
+} // namespace
+
+Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juce::Rectangle<int> screen)
+{
+    const int numItems = (int) items.size();
+    const int maxWidth = screen.getWidth() - screenMargin;
+    const int maxHeight = screen.getHeight() - screenMargin;
+    columns = juce::jmax (1, columns);
+    const int perColumn = juce::jmax (1, itemsPerColumn (numItems, columns));
+    // A column is never wider than this share of the screen.
+    const int widestColumn = maxWidth / juce::jmax (1, columns - 2);
+
+    Size size;
+    int contentHeight = 0, usedColumns = 0;
+
+    for (int column = 0; column < columns; ++column)
+    {
+        const int first = column * perColumn;
+        const int last = juce::jmin (numItems, first + perColumn);
+        int width = 0, height = 0;
+
+        for (int i = first; i < last; ++i)
+        {
+            width = juce::jmax (width, items[(size_t) i].width);
+            height += items[(size_t) i].height;
+        }
+
+        const int columnWidth = juce::jmin (widestColumn, width + 2 * frame.border);
+        size.widthWeighed += columnWidth;
+
+        if (first < numItems)
+        {
+            size.width += columnWidth;
+            ++usedColumns;
+        }
+
+        contentHeight = juce::jmax (contentHeight, height);
+    }
+
+    size.width += frame.columnSeparator * juce::jmax (0, usedColumns - 1);
+    size.height = juce::jmin (contentHeight + 2 * frame.border, maxHeight);
+    return size;
+}
+
+Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen)
+{
+    const int maxWidth = screen.getWidth() - screenMargin;
+    const int maxHeight = screen.getHeight() - screenMargin;
+    const int mostUseful = juce::jlimit (1, mostColumns, (int) items.size());
+
+    // Above or below the control: the fewest columns that fit in the larger
+    // of the two spaces. The framework chooses below unless the menu does not
+    // fit there and there is more room above; either way it fits.
+    const int roomAboveOrBelow = juce::jmax (screen.getBottom() - control.getBottom(), control.getY() - screen.getY()) - roomKeptBelow;
+
+    for (int columns = 1; columns <= mostUseful; ++columns)
+    {
+        const auto size = menuSize (items, columns, frame, screen);
+        if (size.widthWeighed <= maxWidth && size.height < maxHeight && size.height <= roomAboveOrBelow)
+            return { columns, control, false };
+    }
+
+    // Beside the control, on the side with more room: the fewest columns in
+    // which the menu needs no scrolling, else the most that fit.
+    const int roomRight = screen.getRight() - farEdgeMargin - (control.getRight() + gapBeside);
+    const int roomLeft = (control.getX() - gapBeside) - (screen.getX() + nearEdgeMargin);
+    const bool right = roomRight >= roomLeft;
+    const int room = juce::jmax (roomRight, roomLeft);
+
+    int chosen = 1;
+    for (int columns = 1; columns <= mostUseful; ++columns)
+    {
+        const auto size = menuSize (items, columns, frame, screen);
+        if (size.widthWeighed > maxWidth || size.width > room)
+            continue;
+
+        chosen = columns;
+        if (size.height < maxHeight)
+            break;
+    }
+
+    // The framework aligns the menu's left edge with the area's, then keeps
+    // it on the screen: beside the control exactly when it fits there.
+    const int width = menuSize (items, chosen, frame, screen).width;
+    const int x = right ? control.getRight() + gapBeside : control.getX() - gapBeside - width;
+    return { chosen, { x, control.getY(), 1, control.getHeight() }, true };
+}
+
+juce::PopupMenu::Options optionsFor (const juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel)
+{
+    auto options = juce::PopupMenu::Options().withTargetComponent (&control);
+
+    const auto controlOnScreen = control.getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (controlOnScreen.getCentre());
+    if (display == nullptr || ! control.isShowing())
+        return options;
+
+    // The framework measures a top-level menu in the control's scale.
+    const float scale = lookAndFeel.shouldPopupMenuScaleWithTargetComponent (options)
+                            ? juce::Component::getApproximateScaleFactorForComponent (&control)
+                            : 1.0f;
+    const auto screen = (display->safeAreaInsets.subtractedFrom (display->totalArea).toFloat() / scale).toNearestInt();
+    const auto controlArea = (controlOnScreen.toFloat() / scale).toNearestInt();
+
+    // The items as the menu's window makes them; a separator at the end is dropped.
+    std::vector<ItemSize> items;
+    const int numItems = menu.getNumItems();
+    int index = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator && index == numItems - 1)
+            continue;
+
+        ItemSize size { 80, 16 };
+        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (item.text, item.isSeparator, options.getStandardItemHeight(), size.width,
+                                                          size.height, options);
+        size.height = juce::jlimit (1, 600, size.height);
+        items.push_back (size);
+    }
+
+    if (items.empty())
+        return options;
+
+    const Frame frame { lookAndFeel.getPopupMenuBorderSizeWithOptions (options),
+                        lookAndFeel.getPopupMenuColumnSeparatorWidthWithOptions (options) };
+    const auto where = plan (items, frame, controlArea, screen);
+
+    options = options.withMinimumNumColumns (where.columns).withMaximumNumColumns (where.columns);
+    if (where.beside)
+        options = options.withTargetScreenArea ((where.targetArea.toFloat() * scale).toNearestInt());
+    return options;
+}
+} // namespace MenuPlacement

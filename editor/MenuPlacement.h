@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// Where a pop-up menu that a press on a control opens goes on the screen.
+//
+// The framework's menu chooses the item under the pointer when a press that
+// began before the menu opened is released over it more than 250 ms later
+// (press, drag, release). A menu too tall to fit above or below its control
+// is laid over the control, under the pointer, and then a slow press that
+// never moved, or a quick one whose release the framework reads late, chooses
+// whatever lies there. So the menu never covers its control:
+// - above or below the control, as the framework places it, in as few
+//   columns as it takes to fit there;
+// - when no number of columns fits there, beside the control, in as many
+//   columns as fit on the side with more room (scrolling if it must).
+// The press that opened the menu is then released outside it, which the
+// framework ignores; a click on an item, the keyboard, and a press dragged
+// onto an item still choose.
+namespace MenuPlacement
+{
+// The room between the menu and a control it lies beside.
+constexpr int gapBeside = 2;
+
+// The size of each of a menu's items as the framework lays them out.
+struct ItemSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+// What the framework needs to place a menu: its columns, and the screen area
+// it is aligned to (the control itself, or a strip beside it).
+struct Plan
+{
+    int columns = 1;
+    juce::Rectangle<int> targetArea;
+    bool beside = false;
+};
+
+// What the look-and-feel adds around and between the items.
+struct Frame
+{
+    int border = 0;          // around the items, on every side
+    int columnSeparator = 0; // between two columns
+};
+
+// A menu laid out in a number of columns, as the framework lays it out:
+// items in consecutive runs of ceil(n / columns), each column as wide as its
+// widest item and the borders.
+struct Size
+{
+    // The width the framework weighs against the screen's when it settles
+    // the number of columns (every column it asked for, empty ones too).
+    int widthWeighed = 0;
+    // The menu window's width and height; no taller than the screen less 24.
+    int width = 0;
+    int height = 0;
+};
+
+Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juce::Rectangle<int> screen);
+
+// The plan for a menu of these items opened from a control with the given
+// bounds on a screen area (all in the menu's coordinates).
+Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen);
+
+// The options that show menu from control so that it never lies over the
+// control. lookAndFeel is the one the menu draws and measures its items with
+// (the default look-and-feel unless the menu was given one).
+juce::PopupMenu::Options optionsFor (const juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel);
+} // namespace MenuPlacement
