@@ -27,15 +27,13 @@ Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juc
     const int maxHeight = screen.getHeight() - screenMargin;
     columns = juce::jmax (1, columns);
     const int perColumn = juce::jmax (1, itemsPerColumn (numItems, columns));
-    // A column is never wider than this share of the screen.
     const int widestColumn = maxWidth / juce::jmax (1, columns - 2);
 
     Size size;
     int contentHeight = 0, usedColumns = 0;
 
-    for (int column = 0; column < columns; ++column)
+    for (int first = 0; first < numItems; first += perColumn)
     {
-        const int first = column * perColumn;
         const int last = juce::jmin (numItems, first + perColumn);
         int width = 0, height = 0;
 
@@ -45,27 +43,21 @@ Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juc
             height += items[(size_t) i].height;
         }
 
-        const int columnWidth = juce::jmin (widestColumn, width + 2 * frame.border);
-        size.widthWeighed += columnWidth;
-
-        if (first < numItems)
-        {
-            size.width += columnWidth;
-            ++usedColumns;
-        }
-
+        size.width += juce::jmin (widestColumn, width + 2 * frame.border);
         contentHeight = juce::jmax (contentHeight, height);
+        ++usedColumns;
     }
 
     size.width += frame.columnSeparator * juce::jmax (0, usedColumns - 1);
-    size.height = juce::jmin (contentHeight + 2 * frame.border, maxHeight);
+    contentHeight += 2 * frame.border;
+    size.height = juce::jmin (contentHeight, maxHeight);
+    size.scrolls = contentHeight > maxHeight;
     return size;
 }
 
 Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen)
 {
     const int maxWidth = screen.getWidth() - screenMargin;
-    const int maxHeight = screen.getHeight() - screenMargin;
     const int mostUseful = juce::jlimit (1, mostColumns, (int) items.size());
 
     // Above or below the control: the fewest columns that fit in the larger
@@ -76,7 +68,7 @@ Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int>
     for (int columns = 1; columns <= mostUseful; ++columns)
     {
         const auto size = menuSize (items, columns, frame, screen);
-        if (size.widthWeighed <= maxWidth && size.height < maxHeight && size.height <= roomAboveOrBelow)
+        if (size.width <= maxWidth && ! size.scrolls && size.height <= roomAboveOrBelow)
             return { columns, control, false };
     }
 
@@ -85,17 +77,17 @@ Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int>
     const int roomRight = screen.getRight() - farEdgeMargin - (control.getRight() + gapBeside);
     const int roomLeft = (control.getX() - gapBeside) - (screen.getX() + nearEdgeMargin);
     const bool right = roomRight >= roomLeft;
-    const int room = juce::jmax (roomRight, roomLeft);
+    const int room = juce::jmin (maxWidth, juce::jmax (roomRight, roomLeft));
 
     int chosen = 1;
     for (int columns = 1; columns <= mostUseful; ++columns)
     {
         const auto size = menuSize (items, columns, frame, screen);
-        if (size.widthWeighed > maxWidth || size.width > room)
+        if (size.width > room)
             continue;
 
         chosen = columns;
-        if (size.height < maxHeight)
+        if (! size.scrolls)
             break;
     }
 
@@ -106,7 +98,7 @@ Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int>
     return { chosen, { x, control.getY(), 1, control.getHeight() }, true };
 }
 
-juce::PopupMenu::Options optionsFor (const juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel)
+juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel)
 {
     auto options = juce::PopupMenu::Options().withTargetComponent (&control);
 
@@ -146,7 +138,18 @@ juce::PopupMenu::Options optionsFor (const juce::PopupMenu& menu, juce::Componen
                         lookAndFeel.getPopupMenuColumnSeparatorWidthWithOptions (options) };
     const auto where = plan (items, frame, controlArea, screen);
 
-    options = options.withMinimumNumColumns (where.columns).withMaximumNumColumns (where.columns);
+    // A break after every full column but the last.
+    const int perColumn = itemsPerColumn ((int) items.size(), where.columns);
+    index = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+        it.getItem().shouldBreakAfter = (index + 1) % perColumn == 0 && index + 1 < (int) items.size();
+
+    // Without a break the framework would add columns to a menu that
+    // scrolls; beside the control they might not fit. (Its sub-menus then
+    // keep to one column too.)
+    if (where.columns == 1 && menuSize (items, 1, frame, screen).scrolls)
+        options = options.withMaximumNumColumns (1);
+
     if (where.beside)
         options = options.withTargetScreenArea ((where.targetArea.toFloat() * scale).toNearestInt());
     return options;

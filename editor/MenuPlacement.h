@@ -19,6 +19,9 @@
 // The press that opened the menu is then released outside it, which the
 // framework ignores; a click on an item, the keyboard, and a press dragged
 // onto an item still choose.
+//
+// The columns are the menu's own column breaks, so that its sub-menus keep
+// the framework's layout: options would pass on to them.
 namespace MenuPlacement
 {
 // The room between the menu and a control it lies beside.
@@ -47,17 +50,15 @@ struct Frame
     int columnSeparator = 0; // between two columns
 };
 
-// A menu laid out in a number of columns, as the framework lays it out:
-// items in consecutive runs of ceil(n / columns), each column as wide as its
-// widest item and the borders.
+// A menu broken into columns of ceil(n / columns) items, as the framework
+// lays it out: each column as wide as its widest item and the borders, but
+// no wider than the screen less 24 over columns - 2; no taller than the
+// screen less 24 (it scrolls beyond).
 struct Size
 {
-    // The width the framework weighs against the screen's when it settles
-    // the number of columns (every column it asked for, empty ones too).
-    int widthWeighed = 0;
-    // The menu window's width and height; no taller than the screen less 24.
     int width = 0;
     int height = 0;
+    bool scrolls = false;
 };
 
 Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juce::Rectangle<int> screen);
@@ -66,8 +67,9 @@ Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juc
 // bounds on a screen area (all in the menu's coordinates).
 Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen);
 
-// The options that show menu from control so that it never lies over the
-// control. lookAndFeel is the one the menu draws and measures its items with
-// (the default look-and-feel unless the menu was given one).
-juce::PopupMenu::Options optionsFor (const juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel);
+// Breaks menu into the columns of its plan and returns the options that
+// show it from control, never over the control. lookAndFeel is the one the
+// menu draws and measures its items with (the default look-and-feel unless
+// the menu was given one).
+juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel);
 } // namespace MenuPlacement
