@@ -4,7 +4,9 @@
 
 // A momentary button drawn from a two-frame film strip (frame 0 up, frame 1
 // held down). Without a strip it draws nothing and still reports clicks,
-// which makes it an invisible hot-spot.
+// which makes it an invisible hot-spot. While it has the keyboard focus (a
+// dialog's button, reached by Tab; Return presses it) a thin frame in the
+// dialogs' accent runs round its face.
 class Dalvex2StateKickButton final : public juce::Button
 {
 public:

@@ -181,6 +181,34 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
 
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+    // The panel never takes the keyboard focus, by click or by Tab: a button
+    // that kept it after a click would press itself again on Return, and a
+    // click on a knob or on the preset name would hand it to the first
+    // button, with nothing on the panel to show it. Keys pass by the panel
+    // to the host (whose Return and space run the transport); only an open
+    // overlay takes them.
+    const std::initializer_list<juce::Component*> panelControls { fileButton_.get(),     presetDecButton_.get(), presetIncButton_.get(),
+                                                                  presetMenu_.get(),     abButton_.get(),        abCopyButton_.get(),
+                                                                  bypassButton_.get(),   stereoOnButton_.get(),  reverbKnob_.get(),
+                                                                  toneKnob_.get(),       wetLevelKnob_.get(),    dryLevelKnob_.get(),
+                                                                  reverbTypeKnob_.get(), aboutShowButton_.get() };
+    for (auto* control : panelControls)
+    {
+        control->setWantsKeyboardFocus (false);
+        control->setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    // The window itself takes the focus that a closing overlay gives up (the
+    // framework offers it to the overlay's parent, then to the first control
+    // of the windows around, such as the standalone application's Settings
+    // button). It uses no key, so keys still pass on to the host. Tab moves
+    // the focus within the window only: round an open overlay's controls,
+    // never onto the window itself, which the overlay blocks. A click on the
+    // panel's background takes no focus either: the host keeps its keys.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
     // The overlays, hidden; the about picture is decoded here for its size only.
     const auto aboutImage = decode (TavilonZD4819BinImg::about_png, TavilonZD4819BinImg::about_pngSize);
     aboutContainer_ = std::make_unique<DalvexSplashScreen> ("aboutContainer_");
@@ -560,14 +588,39 @@ void TavilonZD4819AudioProcessorEditor::restoreWindowSize()
 void TavilonZD4819AudioProcessorEditor::keepKeyboardFocusInOverlay()
 {
     // An overlay that opens while the host's window is not yet focused (just
-    // after a pop-up menu closed) cannot take the keyboard focus; when the
-    // window gets it back, the framework gives it to the control that had
-    // it last, beneath the overlay, and typing would be lost.
+    // after a pop-up menu closed) cannot take the keyboard focus. When the
+    // window gets it back, the framework gives the focus to what had it last,
+    // beneath the overlay (this window, a button of the window around it), or
+    // to nothing; typing would be lost. So while an overlay is open, keys
+    // that would reach the window that holds the panel, or nothing while
+    // that window is the focused one, go to the overlay. Keys that another
+    // window holds stay there.
     auto* modal = juce::Component::getCurrentlyModalComponent();
+
+    if (modal == nullptr || ! isParentOf (modal) || ! modal->isShowing())
+        return;
+
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
-    if (modal != nullptr && focused != nullptr && isParentOf (modal) && isParentOf (focused) && ! modal->isParentOf (focused)
-        && focused != modal)
+    if (focused == modal || modal->isParentOf (focused))
+        return;
+
+    bool keysComeHere = false;
+
+    if (focused != nullptr)
+    {
+        auto* window = getTopLevelComponent();
+        keysComeHere = focused == window || window->isParentOf (focused);
+    }
+    else if (juce::Process::isForegroundProcess())
+    {
+        // The windowing system is asked only while the application is
+        // active: each question is a round trip to the display server.
+        auto* peer = getPeer();
+        keysComeHere = peer != nullptr && peer->isFocused();
+    }
+
+    if (keysComeHere)
         modal->grabKeyboardFocus();
 }
 

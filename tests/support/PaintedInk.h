@@ -2,16 +2,36 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// A component painted on its own, with its children, into a transparent
+// image of its size.
+inline juce::Image paintedImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+// Whether two pictures are the same size and the same pixel for pixel.
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 // Where a component draws: it is painted on its own into a transparent
 // image, and the bounding box of the pixels it covers is returned in its
 // parent's coordinates (empty when it draws nothing).
 inline juce::Rectangle<int> paintedInkBounds (juce::Component& component)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
-    {
-        juce::Graphics g (image);
-        component.paintEntireComponent (g, false);
-    }
+    const auto image = paintedImage (component);
 
     int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
 

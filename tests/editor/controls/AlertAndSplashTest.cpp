@@ -48,18 +48,6 @@ struct AlertInParent : ::testing::Test
     juce::Button& cancel() { return *findChild<juce::Button> (alert, "CANCEL"); }
 };
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST_F (AlertInParent, ConstructionBuildsAHiddenBoxWhoseChildrenWaitForTheFirstShow)

@@ -3,6 +3,7 @@
 #include "DalvexBrowserLookAndFeel.h"
 #include "DalvexFileBrowser.h"
 #include "DalvexNewFolderComponent.h"
+#include "PaintedInk.h"
 #include "TavilonDialogBoxBinImg.h"
 
 using namespace dialogtest;
@@ -59,18 +60,6 @@ protected:
     static juce::Button& okOf (DalvexFileBrowser& d) { return *findChild<juce::Button> (d, "OK"); }
 };
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST_F (FileBrowserDialogTest, OkIsEnabledByTheRuleOfEachMode)
