@@ -84,6 +84,34 @@ juce::String DalvexBrowserLookAndFeel::tailThatFits (const juce::String& text, c
     return ellipsis;
 }
 
+juce::Font DalvexBrowserLookAndFeel::getLabelFont (juce::Label& label)
+{
+    return NameFont::withFallback (juce::LookAndFeel_V3::getLabelFont (label));
+}
+
+void DalvexBrowserLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                                   const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription,
+                                                   const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                                                   int itemIndex, juce::DirectoryContentsDisplayComponent& list)
+{
+    // The framework draws the highlight, the icon and the size and date
+    // columns; the name goes where, in the colour and in the font (a
+    // fraction of the row's height) it would draw it, with the fallback.
+    juce::LookAndFeel_V3::drawFileBrowserRow (g, width, height, file, {}, icon, fileSizeDescription, fileTimeDescription, isDirectory,
+                                              isItemSelected, itemIndex, list);
+
+    using DC = juce::DirectoryContentsDisplayComponent;
+    const auto colourId = isItemSelected ? DC::highlightedTextColourId : DC::textColourId;
+    const auto* listComponent = dynamic_cast<juce::Component*> (&list);
+    constexpr int nameX = 32;
+    // Beside the size and date columns the framework draws on wide lists.
+    const int nameEnd = width > 450 && ! isDirectory ? juce::roundToInt ((float) width * 0.7f) : width;
+
+    g.setColour (listComponent != nullptr ? listComponent->findColour (colourId) : findColour (colourId));
+    g.setFont (NameFont::withFallback (juce::Font ((float) height * 0.7f)));
+    g.drawFittedText (filename, nameX, 0, nameEnd - nameX, height, juce::Justification::centredLeft, 1);
+}
+
 void DalvexBrowserLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     // The path box's text: its end is what tells the user where they are.

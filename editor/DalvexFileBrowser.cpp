@@ -3,6 +3,7 @@
 #include "Dalvex2StateKickButton.h"
 #include "DalvexDialogImages.h"
 #include "DalvexNewFolderComponent.h"
+#include "NameFont.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "WindowLayout.h"
 
@@ -113,6 +114,8 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
 
     if (fileNameBox != nullptr)
     {
+        // A typed name may be in any script.
+        NameFont::applyTo (*fileNameBox);
         fileNameBox->setExplicitFocusOrder (1);
         fileNameBox->addListener (this);
         DalvexClickGuard::watchKeysOf (*fileNameBox);

@@ -1,5 +1,7 @@
 #include "DalvexMessageLabel.h"
 
+#include "NameFont.h"
+
 namespace
 {
 float widthOf (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
@@ -170,7 +172,11 @@ DalvexMessageLabel::Layout DalvexMessageLabel::fit (const juce::String& text, co
     return { lines, smallest };
 }
 
-juce::Font DalvexMessageLabel::messageFont() const { return getLookAndFeel().getLabelFont (const_cast<DalvexMessageLabel&> (*this)); }
+juce::Font DalvexMessageLabel::messageFont() const
+{
+    // The message may quote a name in any script.
+    return NameFont::withFallback (getLookAndFeel().getLabelFont (const_cast<DalvexMessageLabel&> (*this)));
+}
 
 juce::Rectangle<int> DalvexMessageLabel::textArea() const { return getBorderSize().subtractedFrom (getLocalBounds()); }
 

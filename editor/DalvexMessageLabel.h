@@ -13,6 +13,9 @@
 // shrinks step by step down to minimumFontHeight; when they are still too
 // many, the middle of the path in the text (the part between the first pair
 // of double quotes, else its longest word) gives way to "…" until they fit.
+//
+// The font is the label's, with the characters that its typeface lacks (a
+// quoted name in another script) drawn by another typeface (NameFont).
 class DalvexMessageLabel final : public juce::Label
 {
 public:

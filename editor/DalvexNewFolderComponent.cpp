@@ -3,6 +3,7 @@
 #include "Dalvex2StateKickButton.h"
 #include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
+#include "NameFont.h"
 #include "NameRules.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "WindowLayout.h"
@@ -33,6 +34,7 @@ DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name, ju
     addAndMakeVisible (textEditor_.get());
     textEditor_->setBounds (WindowLayout::DialogBox::newFolderName);
     textEditor_->addListener (this);
+    NameFont::applyTo (*textEditor_); // a typed name may be in any script
     DalvexClickGuard::watchKeysOf (*textEditor_);
     DalvexClickGuard::watchKeysOf (*this);
 

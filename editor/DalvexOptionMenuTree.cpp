@@ -3,6 +3,7 @@
 #include "FileOrder.h"
 #include "MenuItemText.h"
 #include "MenuPlacement.h"
+#include "NameFont.h"
 
 #include <sys/stat.h>
 
@@ -18,7 +19,21 @@ bool isListedFile (const juce::File& file)
         return false;
     return ! S_ISLNK (info.st_mode) || (::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode));
 }
+
+// The menus' look-and-feel (getMenuLookAndFeel), made on first use.
+class MenuLookAndFeel final : public NameFont::MenuFont<juce::LookAndFeel_V4>, private juce::DeletedAtShutdown
+{
+public:
+    MenuLookAndFeel() = default;
+    ~MenuLookAndFeel() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (MenuLookAndFeel)
+};
+
+JUCE_IMPLEMENT_SINGLETON (MenuLookAndFeel)
 } // namespace
+
+juce::LookAndFeel& DalvexOptionMenuTree::getMenuLookAndFeel() { return *MenuLookAndFeel::getInstance(); }
 
 DalvexOptionMenuTree::DalvexOptionMenuTree (const juce::String& name) : juce::Label (name, {})
 {
@@ -49,7 +64,7 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
     menuClickGuard.opening();
     // Never over the label: the press that opened the menu is released
     // outside it and chooses nothing.
-    const int result = menu.showMenu (MenuPlacement::optionsFor (menu, *this, juce::LookAndFeel::getDefaultLookAndFeel()));
+    const int result = menu.showMenu (MenuPlacement::optionsFor (menu, *this, getMenuLookAndFeel()));
     if (safeThis == nullptr)
         return;
     menuShowing = false;
@@ -63,25 +78,31 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
         menuClickGuard.coverWhatTheChoiceOpened();
 }
 
+juce::Font DalvexOptionMenuTree::getNameFont() const
+{
+    auto& self = const_cast<DalvexOptionMenuTree&> (*this);
+    return NameFont::withFallback (getLookAndFeel().getLabelFont (self));
+}
+
 juce::String DalvexOptionMenuTree::getShownText() const
 {
     auto& lf = getLookAndFeel();
     auto& self = const_cast<DalvexOptionMenuTree&> (*this);
-    const auto font = lf.getLabelFont (self);
+    const auto nameFont = getNameFont();
     const auto scale =
         getMinimumHorizontalScale() > 0.0f ? getMinimumHorizontalScale() : juce::Font::getDefaultMinimumHorizontalScaleFactor();
     // A pixel spare for the rounding of the drawn glyphs.
     const auto room = (float) lf.getLabelBorderSize (self).subtractedFrom (getLocalBounds()).getWidth() / scale - 1.0f;
 
     const auto text = getText();
-    if (font.getStringWidthFloat (text) <= room)
+    if (nameFont.getStringWidthFloat (text) <= room)
         return text;
 
     const auto marker = getMarker();
     const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
     auto name = text.dropLastCharacters (marker.length()).trimEnd();
 
-    while (name.isNotEmpty() && font.getStringWidthFloat (name + ellipsis + marker) > room)
+    while (name.isNotEmpty() && nameFont.getStringWidthFloat (name + ellipsis + marker) > room)
         name = name.dropLastCharacters (1).trimEnd();
 
     return name + ellipsis + marker;
@@ -91,11 +112,11 @@ void DalvexOptionMenuTree::paint (juce::Graphics& g)
 {
     auto& lf = getLookAndFeel();
     const auto alpha = isEnabled() ? 1.0f : 0.5f;
-    const auto font = lf.getLabelFont (*this);
+    const auto nameFont = getNameFont();
 
     g.fillAll (findColour (juce::Label::backgroundColourId));
     g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-    g.setFont (font);
+    g.setFont (nameFont);
     g.drawFittedText (getShownText(), lf.getLabelBorderSize (*this).subtractedFrom (getLocalBounds()), getJustificationType(), 1,
                       getMinimumHorizontalScale());
     g.setColour (findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
@@ -270,6 +291,9 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
     }
 
     juce::PopupMenu menu;
+    // A menu window takes its look-and-feel from its menu (a sub-menu's from
+    // the window it opens from); every menu carries it, copies included.
+    menu.setLookAndFeel (&getMenuLookAndFeel());
 
     if (recursive)
     {
@@ -317,14 +341,12 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
 
 juce::String DalvexOptionMenuTree::menuItemText (const juce::String& name, const juce::String& extension) const
 {
-    // The pop-up menu has no parent component: it takes the default
-    // look-and-feel, which measures its items.
-    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    // Measured by the look-and-feel that draws the item.
     const juce::PopupMenu::Options options;
 
     return MenuItemText::shortened (name, extension, maxItemWidth, [&] (const juce::String& text) {
         int width = 0, height = 0;
-        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (text, false, options.getStandardItemHeight(), width, height, options);
+        getMenuLookAndFeel().getIdealPopupMenuItemSizeWithOptions (text, false, options.getStandardItemHeight(), width, height, options);
         return width;
     });
 }

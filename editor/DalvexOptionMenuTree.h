@@ -17,6 +17,11 @@
 // (juce::Label::Listener::labelTextChanged). The tree is rebuilt from disk on
 // every press and every selection by path; nothing is cached between scans.
 //
+// The label and the menus draw every character of a name that their font
+// lacks with an installed typeface that has it (NameFont), so that names in
+// any script an installed font covers are readable; the menus draw and
+// measure their items with getMenuLookAndFeel().
+//
 // Item numbers run from 1 over all files of the tree in post-order (the files
 // below the first sub-folder, then below the second, ..., the folder's own
 // files last); they are the menu's result codes. Menus are numbered in the
@@ -39,8 +44,19 @@ public:
     // (MenuPlacement), and acts on the choice.
     void mouseDown (const juce::MouseEvent& e) override;
 
-    // Draws getShownText() in the label's font and colour.
+    // Draws getShownText() in getNameFont() and the label's colour.
     void paint (juce::Graphics& g) override;
+
+    // The font the label draws its text in: the look-and-feel's label font,
+    // with characters its typeface lacks drawn by another (NameFont).
+    juce::Font getNameFont() const;
+
+    // The look-and-feel of every menu of every tree (the default look, with
+    // characters that its menu font lacks drawn by another typeface), which
+    // measures and draws their items. It lasts until the framework shuts
+    // down, so that a menu still open when its label is deleted (the window
+    // closed from inside the menu's modal loop) never refers to a deleted one.
+    static juce::LookAndFeel& getMenuLookAndFeel();
 
     // The text as the label draws it: all of it when it fits (narrowed as
     // the framework's label narrows text, down to its minimum horizontal

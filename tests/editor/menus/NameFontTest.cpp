@@ -1,0 +1,179 @@
+#include "MenuTestSupport.h"
+
+#include "DalvexPresetMenu.h"
+#include "NameFont.h"
+#include "NamePictures.h"
+#include "PaintedInk.h"
+#include "WindowLayout.h"
+
+#include <vector>
+
+namespace namefonttest
+{
+// Pictures of text, and of what fonts draw for characters they lack.
+struct NameFontPictures : NamePictures
+{
+    static bool hasInk (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+        return false;
+    }
+
+    // text drawn in black on a transparent picture, left-aligned.
+    static juce::Image drawn (const juce::Font& font, const juce::String& text, int width = 48)
+    {
+        juce::Image image (juce::Image::ARGB, width, 40, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        g.setFont (font);
+        g.drawSingleLineText (text, 4, 28);
+        return image;
+    }
+
+    // What the window's font and each installed family draw for a character
+    // they lack (the font file's missing-glyph box), at height.
+    static std::vector<juce::Image> missingGlyphBoxes (float height)
+    {
+        const auto unmapped = juce::String::charToString ((juce::juce_wchar) 0x10ffff);
+        std::vector<juce::Image> boxes { drawn (juce::Font (height), unmapped) };
+
+        for (const auto& family : juce::Font::findAllTypefaceNames())
+            boxes.push_back (drawn (juce::Font (family, height, juce::Font::plain), unmapped));
+
+        return boxes;
+    }
+};
+
+class NameFontTest : public ::testing::Test, protected NameFontPictures
+{
+};
+
+// A preset menu as the window places it, with a folder of names in CJK
+// scripts, each beside the same characters in another order.
+class NameFontMenuTest : public menutest::TemporaryHomeTest, protected NameFontPictures
+{
+protected:
+    juce::Component window;
+    std::unique_ptr<DalvexPresetMenu> menu;
+
+    void SetUp() override
+    {
+        TemporaryHomeTest::SetUp();
+        window.setSize (WindowLayout::width, WindowLayout::height);
+        menu = std::make_unique<DalvexPresetMenu> ("presetMenu_");
+        menu->setDirectoryPath (root.getFullPathName());
+        menu->setFileExtension ("*.tzdp");
+        window.addAndMakeVisible (menu.get());
+        menu->setBounds (WindowLayout::presetMenu);
+    }
+
+    void TearDown() override
+    {
+        menu.reset();
+        TemporaryHomeTest::TearDown();
+    }
+
+    juce::Image labelShowing (const juce::String& text)
+    {
+        menu->setText (text, juce::dontSendNotification);
+        return paintedImage (*menu);
+    }
+};
+} // namespace namefonttest
+
+using namefonttest::NameFontMenuTest;
+using namefonttest::NameFontTest;
+
+TEST_F (NameFontTest, EveryCharacterOfACjkNameDrawsAGlyphOfItsOwn)
+{
+    // Mixed with Latin, the marker and the ellipsis, which the fallback
+    // family (Droid Sans Fallback) lacks.
+    auto names = cjkNames();
+    names.add (juce::String::fromUTF8 ("Hall 日本語 2…*"));
+
+    for (const float height : { 14.0f, 15.0f, 17.0f })
+    {
+        const auto boxes = missingGlyphBoxes (height);
+        const auto font = NameFont::withFallback (juce::Font (height));
+
+        for (const auto& name : names)
+            for (auto c : name)
+            {
+                if (c == ' ')
+                    continue;
+
+                SCOPED_TRACE (name + " at " + juce::String (height) + ": U+" + juce::String::toHexString ((int) c));
+                const auto glyph = drawn (font, juce::String::charToString (c));
+                EXPECT_TRUE (hasInk (glyph));
+                for (const auto& box : boxes)
+                    EXPECT_FALSE (samePixels (glyph, box));
+            }
+    }
+}
+
+TEST_F (NameFontTest, LatinGreekAndCyrillicTextDrawsExactlyAsInTheFontItself)
+{
+    const juce::StringArray names { "Hall Large (2)", juce::String::fromUTF8 ("Αίθουσα"), juce::String::fromUTF8 ("Большой зал"),
+                                    juce::String::fromUTF8 ("Café Ünïcødé…*") };
+
+    // The label's, the menus' and the text boxes' fonts.
+    for (const auto& font : { juce::Font (15.0f), juce::Font (17.0f), juce::Font (14.0f), juce::Font (15.0f).boldened() })
+    {
+        const auto withFallback = NameFont::withFallback (font);
+        EXPECT_EQ (withFallback.getHeight(), font.getHeight());
+
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (name + " at " + juce::String (font.getHeight()) + " " + font.getTypefaceStyle());
+            EXPECT_EQ (withFallback.getStringWidthFloat (name), font.getStringWidthFloat (name));
+            EXPECT_TRUE (samePixels (drawn (withFallback, name, 160), drawn (font, name, 160)));
+        }
+
+        // The Latin start of a name that goes on in another script too.
+        const auto mixed = drawn (withFallback, juce::String::fromUTF8 ("Hall 日本語"), 160);
+        const auto latin = drawn (font, "Hall", 160);
+        const int latinWidth = juce::roundToInt (font.getStringWidthFloat ("Hall")) + 4;
+        EXPECT_TRUE (samePixels (mixed.getClippedImage ({ latinWidth, 40 }), latin.getClippedImage ({ latinWidth, 40 })));
+    }
+}
+
+TEST_F (NameFontMenuTest, LabelDrawsNamesOfTheSameCharactersInAnotherOrderApart)
+{
+    for (const auto& name : cjkNames())
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (samePixels (labelShowing (name), labelShowing (reversed (name))));
+        EXPECT_FALSE (samePixels (labelShowing (name + "*"), labelShowing (reversed (name) + "*")));
+    }
+}
+
+TEST_F (NameFontMenuTest, MenuDrawsFolderAndPresetNamesOfTheSameCharactersInAnotherOrderApart)
+{
+    // Two folders, then two presets (sub-menus list first), each pair of the
+    // same characters.
+    const auto japanese = cjkNames()[0], korean = cjkNames()[2];
+    addFile (korean + "/a.tzdp");
+    addFile (reversed (korean) + "/b.tzdp");
+    addFile (japanese + ".tzdp");
+    addFile (reversed (japanese) + ".tzdp");
+
+    // Each item as the menu's look-and-feel draws it (a menu window needs
+    // a display).
+    std::vector<juce::Image> items;
+    const juce::PopupMenu::Options options;
+    const auto popup = menu->createPopupMenu();
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 24, true);
+        juce::Graphics g (image);
+        DalvexOptionMenuTree::getMenuLookAndFeel().drawPopupMenuItemWithOptions (g, image.getBounds(), false, it.getItem(), options);
+        items.push_back (image);
+    }
+
+    ASSERT_EQ (items.size(), 4u);
+    EXPECT_FALSE (samePixels (items[0], items[1]));
+    EXPECT_FALSE (samePixels (items[2], items[3]));
+}
