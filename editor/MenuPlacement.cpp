@@ -1,6 +1,7 @@
 #include "MenuPlacement.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace MenuPlacement
 {
@@ -18,85 +19,125 @@ namespace
     constexpr int mostColumns = 16;
 
     int itemsPerColumn (int numItems, int columns) { return (numItems + columns - 1) / columns; }
-} // namespace
 
-Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juce::Rectangle<int> screen)
-{
-    const int numItems = (int) items.size();
-    const int maxWidth = screen.getWidth() - screenMargin;
-    const int maxHeight = screen.getHeight() - screenMargin;
-    columns = juce::jmax (1, columns);
-    const int perColumn = juce::jmax (1, itemsPerColumn (numItems, columns));
-    const int widestColumn = maxWidth / juce::jmax (1, columns - 2);
+    // The room between the menu and a control it lies beside.
+    constexpr int gapBeside = 2;
 
-    Size size;
-    int contentHeight = 0, usedColumns = 0;
-
-    for (int first = 0; first < numItems; first += perColumn)
+    // The size of each of a menu's items as the framework lays them out.
+    struct ItemSize
     {
-        const int last = juce::jmin (numItems, first + perColumn);
-        int width = 0, height = 0;
+        int width = 0;
+        int height = 0;
+    };
 
-        for (int i = first; i < last; ++i)
+    // What the look-and-feel adds around and between the items.
+    struct Frame
+    {
+        int border = 0;          // around the items, on every side
+        int columnSeparator = 0; // between two columns
+    };
+
+    // A menu broken into columns of ceil(n / columns) items, as the framework
+    // lays it out: each column as wide as its widest item and the borders, but
+    // no wider than the screen less 24 over columns - 2; no taller than the
+    // screen less 24 (it scrolls beyond).
+    struct Size
+    {
+        int width = 0;
+        int height = 0;
+        bool scrolls = false;
+    };
+
+    // What the framework needs to place a menu: its columns, and the screen area
+    // it is aligned to (the control itself, or a strip beside it).
+    struct Plan
+    {
+        int columns = 1;
+        juce::Rectangle<int> targetArea;
+        bool beside = false;
+        Size size; // of the menu so laid out
+    };
+
+    Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juce::Rectangle<int> screen)
+    {
+        const int numItems = (int) items.size();
+        const int maxWidth = screen.getWidth() - screenMargin;
+        const int maxHeight = screen.getHeight() - screenMargin;
+        columns = juce::jmax (1, columns);
+        const int perColumn = juce::jmax (1, itemsPerColumn (numItems, columns));
+        const int widestColumn = maxWidth / juce::jmax (1, columns - 2);
+
+        Size size;
+        int contentHeight = 0, usedColumns = 0;
+
+        for (int first = 0; first < numItems; first += perColumn)
         {
-            width = juce::jmax (width, items[(size_t) i].width);
-            height += items[(size_t) i].height;
+            const int last = juce::jmin (numItems, first + perColumn);
+            int width = 0, height = 0;
+
+            for (int i = first; i < last; ++i)
+            {
+                width = juce::jmax (width, items[(size_t) i].width);
+                height += items[(size_t) i].height;
+            }
+
+            size.width += juce::jmin (widestColumn, width + 2 * frame.border);
+            contentHeight = juce::jmax (contentHeight, height);
+            ++usedColumns;
         }
 
-        size.width += juce::jmin (widestColumn, width + 2 * frame.border);
-        contentHeight = juce::jmax (contentHeight, height);
-        ++usedColumns;
+        size.width += frame.columnSeparator * juce::jmax (0, usedColumns - 1);
+        contentHeight += 2 * frame.border;
+        size.height = juce::jmin (contentHeight, maxHeight);
+        size.scrolls = contentHeight > maxHeight;
+        return size;
     }
 
-    size.width += frame.columnSeparator * juce::jmax (0, usedColumns - 1);
-    contentHeight += 2 * frame.border;
-    size.height = juce::jmin (contentHeight, maxHeight);
-    size.scrolls = contentHeight > maxHeight;
-    return size;
-}
-
-Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen)
-{
-    const int maxWidth = screen.getWidth() - screenMargin;
-    const int mostUseful = juce::jlimit (1, mostColumns, (int) items.size());
-
-    // Above or below the control: the fewest columns that fit in the larger
-    // of the two spaces. The framework chooses below unless the menu does not
-    // fit there and there is more room above; either way it fits.
-    const int roomAboveOrBelow = juce::jmax (screen.getBottom() - control.getBottom(), control.getY() - screen.getY()) - roomKeptBelow;
-
-    for (int columns = 1; columns <= mostUseful; ++columns)
+    // The plan for a menu of these items opened from a control with the given
+    // bounds on a screen area (all in the menu's coordinates).
+    Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen)
     {
-        const auto size = menuSize (items, columns, frame, screen);
-        if (size.width <= maxWidth && ! size.scrolls && size.height <= roomAboveOrBelow)
-            return { columns, control, false };
+        const int maxWidth = screen.getWidth() - screenMargin;
+        const int mostUseful = juce::jlimit (1, mostColumns, (int) items.size());
+
+        // Above or below the control: the fewest columns that fit in the larger
+        // of the two spaces. The framework chooses below unless the menu does not
+        // fit there and there is more room above; either way it fits.
+        const int roomAboveOrBelow = juce::jmax (screen.getBottom() - control.getBottom(), control.getY() - screen.getY()) - roomKeptBelow;
+
+        for (int columns = 1; columns <= mostUseful; ++columns)
+        {
+            const auto size = menuSize (items, columns, frame, screen);
+            if (size.width <= maxWidth && ! size.scrolls && size.height <= roomAboveOrBelow)
+                return { columns, control, false, size };
+        }
+
+        // Beside the control, on the side with more room: the fewest columns in
+        // which the menu needs no scrolling, else the most that fit.
+        const int roomRight = screen.getRight() - farEdgeMargin - (control.getRight() + gapBeside);
+        const int roomLeft = (control.getX() - gapBeside) - (screen.getX() + nearEdgeMargin);
+        const bool right = roomRight >= roomLeft;
+        const int room = juce::jmin (maxWidth, juce::jmax (roomRight, roomLeft));
+
+        int chosen = 1;
+        for (int columns = 1; columns <= mostUseful; ++columns)
+        {
+            const auto size = menuSize (items, columns, frame, screen);
+            if (size.width > room)
+                continue;
+
+            chosen = columns;
+            if (! size.scrolls)
+                break;
+        }
+
+        // The framework aligns the menu's left edge with the area's, then keeps
+        // it on the screen: beside the control exactly when it fits there.
+        const auto size = menuSize (items, chosen, frame, screen);
+        const int x = right ? control.getRight() + gapBeside : control.getX() - gapBeside - size.width;
+        return { chosen, { x, control.getY(), 1, control.getHeight() }, true, size };
     }
-
-    // Beside the control, on the side with more room: the fewest columns in
-    // which the menu needs no scrolling, else the most that fit.
-    const int roomRight = screen.getRight() - farEdgeMargin - (control.getRight() + gapBeside);
-    const int roomLeft = (control.getX() - gapBeside) - (screen.getX() + nearEdgeMargin);
-    const bool right = roomRight >= roomLeft;
-    const int room = juce::jmin (maxWidth, juce::jmax (roomRight, roomLeft));
-
-    int chosen = 1;
-    for (int columns = 1; columns <= mostUseful; ++columns)
-    {
-        const auto size = menuSize (items, columns, frame, screen);
-        if (size.width > room)
-            continue;
-
-        chosen = columns;
-        if (! size.scrolls)
-            break;
-    }
-
-    // The framework aligns the menu's left edge with the area's, then keeps
-    // it on the screen: beside the control exactly when it fits there.
-    const int width = menuSize (items, chosen, frame, screen).width;
-    const int x = right ? control.getRight() + gapBeside : control.getX() - gapBeside - width;
-    return { chosen, { x, control.getY(), 1, control.getHeight() }, true };
-}
+} // namespace
 
 juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel)
 {
@@ -147,7 +188,7 @@ juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& con
     // Without a break the framework would add columns to a menu that
     // scrolls; beside the control they might not fit. (Its sub-menus then
     // keep to one column too.)
-    if (where.columns == 1 && menuSize (items, 1, frame, screen).scrolls)
+    if (where.columns == 1 && where.size.scrolls)
         options = options.withMaximumNumColumns (1);
 
     if (where.beside)

@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
-
 // Where a pop-up menu that a press on a control opens goes on the screen.
 //
 // The framework's menu chooses the item under the pointer when a press that
@@ -24,49 +22,6 @@
 // the framework's layout: options would pass on to them.
 namespace MenuPlacement
 {
-// The room between the menu and a control it lies beside.
-constexpr int gapBeside = 2;
-
-// The size of each of a menu's items as the framework lays them out.
-struct ItemSize
-{
-    int width = 0;
-    int height = 0;
-};
-
-// What the framework needs to place a menu: its columns, and the screen area
-// it is aligned to (the control itself, or a strip beside it).
-struct Plan
-{
-    int columns = 1;
-    juce::Rectangle<int> targetArea;
-    bool beside = false;
-};
-
-// What the look-and-feel adds around and between the items.
-struct Frame
-{
-    int border = 0;          // around the items, on every side
-    int columnSeparator = 0; // between two columns
-};
-
-// A menu broken into columns of ceil(n / columns) items, as the framework
-// lays it out: each column as wide as its widest item and the borders, but
-// no wider than the screen less 24 over columns - 2; no taller than the
-// screen less 24 (it scrolls beyond).
-struct Size
-{
-    int width = 0;
-    int height = 0;
-    bool scrolls = false;
-};
-
-Size menuSize (const std::vector<ItemSize>& items, int columns, Frame frame, juce::Rectangle<int> screen);
-
-// The plan for a menu of these items opened from a control with the given
-// bounds on a screen area (all in the menu's coordinates).
-Plan plan (const std::vector<ItemSize>& items, Frame frame, juce::Rectangle<int> control, juce::Rectangle<int> screen);
-
 // Breaks menu into the columns of its plan and returns the options that
 // show it from control, never over the control. lookAndFeel is the one the
 // menu draws and measures its items with (the default look-and-feel unless

@@ -286,7 +286,6 @@ namespace
         static constexpr int glyphBits = 21;
         static constexpr int glyphMask = (1 << glyphBits) - 1;
         static constexpr int mostSources = 1 << (31 - glyphBits);
-        static constexpr int noSource = -1;
 
         bool isSourceIndex (int index) const { return index >= 0 && (size_t) index < sources.size(); }
         static int glyphNumber (int source, int glyph) { return (source << glyphBits) | (glyph & glyphMask); }
@@ -297,9 +296,9 @@ namespace
             for (auto t = text.getCharPointer(); ! t.isEmpty();)
             {
                 const auto start = t;
-                const int source = drawingSourceOf (*t);
+                const int source = sourceOf (*t);
 
-                while (! t.isEmpty() && drawingSourceOf (*t) == source)
+                while (! t.isEmpty() && sourceOf (*t) == source)
                     ++t;
 
                 callback (source, juce::String (start, t));
@@ -308,12 +307,6 @@ namespace
 
         // Where c is drawn from: a character that no typeface has draws as
         // the own typeface's box.
-        int drawingSourceOf (juce::juce_wchar c)
-        {
-            const int source = sourceOf (c);
-            return source == noSource ? 0 : source;
-        }
-
         int sourceOf (juce::juce_wchar c)
         {
             if (const auto known = sourceOfCharacter.find (c); known != sourceOfCharacter.end())
@@ -327,8 +320,6 @@ namespace
 
                 if (auto lent = InstalledFamilies::getInstance()->find (c, getStyle(), getName()); lent != nullptr && indexLeft)
                     source = indexOf (lent);
-                else
-                    source = noSource;
             }
 
             sourceOfCharacter.emplace (c, source);

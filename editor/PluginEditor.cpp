@@ -187,12 +187,8 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     // button, with nothing on the panel to show it. Keys pass by the panel
     // to the host (whose Return and space run the transport); only an open
     // overlay takes them.
-    const std::initializer_list<juce::Component*> panelControls { fileButton_.get(),     presetDecButton_.get(), presetIncButton_.get(),
-                                                                  presetMenu_.get(),     abButton_.get(),        abCopyButton_.get(),
-                                                                  bypassButton_.get(),   stereoOnButton_.get(),  reverbKnob_.get(),
-                                                                  toneKnob_.get(),       wetLevelKnob_.get(),    dryLevelKnob_.get(),
-                                                                  reverbTypeKnob_.get(), aboutShowButton_.get() };
-    for (auto* control : panelControls)
+    // The children so far are the panel's controls; the overlays come next.
+    for (auto* control : getChildren())
     {
         control->setWantsKeyboardFocus (false);
         control->setMouseClickGrabsKeyboardFocus (false);
