@@ -9,6 +9,10 @@ DalvexTavilonKnob::DalvexTavilonKnob (const juce::String& name) : DalvexKnob (na
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     setRange (getMinimum(), getMaximum(), getInterval());
+
+    // Called after the listeners, by the asynchronous report of a label click
+    // as by any other report of a change.
+    onValueChange = [this] { selectionReportPending = false; };
 }
 
 DalvexTavilonKnob::~DalvexTavilonKnob() = default;
@@ -107,7 +111,11 @@ void DalvexTavilonKnob::mouseDown (const juce::MouseEvent& e)
     {
         // A selector of one frame (or none) has a single position: the minimum.
         const double positions = juce::jmax (1, selectorFrames - 1);
+        const double before = getValue();
         setValue (getMinimum() + (getMaximum() - getMinimum()) * selected / positions, juce::sendNotificationAsync);
+        // An unchanged value posts no report.
+        if (getValue() != before)
+            selectionReportPending = true;
         repaint();
     }
 

@@ -36,6 +36,12 @@ public:
     // The frame drawn for the current value; 0 without a strip.
     int getSelectorFrameIndex() const;
 
+    // Whether a label click has changed the value and its listeners have not
+    // heard of it yet (they hear on a later turn of the message loop). Until
+    // then the window must not set the value from the processor, or the
+    // listeners would hear the old value and the click would be lost.
+    bool isSelectionReportPending() const noexcept { return selectionReportPending; }
+
     double snapValue (double attemptedValue, DragMode dragMode) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -56,6 +62,8 @@ private:
     // its drag state from the previous press, so drags and releases of a press
     // outside the drawn knob must not reach it either.
     bool pressPassedOn = false;
+
+    bool selectionReportPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexTavilonKnob)
 };

@@ -332,6 +332,10 @@ void TavilonZD4819AudioProcessorEditor::showParameterValues()
         const auto control = controlOf (i);
         if (control.button != nullptr)
             control.button->setToggleState (proc.getParameter (i) > 0.0f, juce::dontSendNotification);
+        // A type label click not yet reported keeps its value: the report
+        // sends the slider's value as it is then.
+        if (control.slider == reverbTypeKnob_.get() && reverbTypeKnob_->isSelectionReportPending())
+            continue;
         if (control.slider != nullptr)
             control.slider->setValue (proc.getParameter (i), juce::dontSendNotification);
     }

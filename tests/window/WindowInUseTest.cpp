@@ -822,6 +822,7 @@ TEST_F (WindowInUse, PressThatOpensAMenuNeverChoosesFromItByItsRelease)
     };
 
     int written = 0;
+    const int typeInTheFiles = (int) (reverbType() * 4.0f); // Preset 010 is written in the first case
 
     for (const auto& c : cases)
     {
@@ -839,10 +840,14 @@ TEST_F (WindowInUse, PressThatOpensAMenuNeverChoosesFromItByItsRelease)
         processor->setLivePresetPath ("Preset 010.tzdp");
         processor->programChangedFlag.store (1);
         processor->parametersChangedFlag.store (1);
-        pumpFor (100);
-        clickEditor (
-            WindowLayout::inWindow (WindowLayout::typeLabel ((int) (reverbType() * 4.0f) == typeHall ? typeRoom : typeHall)).getCentre());
-        pumpFor (100);
+        pumpUntil ([&] { return processor->programChangedFlag.load() == 0; }, 3000);
+
+        // A type that neither the file nor the live set has: the click is an edit.
+        int editedType = typeRoom;
+        while (editedType == typeInTheFiles || editedType == (int) (reverbType() * 4.0f))
+            ++editedType;
+        clickEditor (WindowLayout::inWindow (WindowLayout::typeLabel (editedType)).getCentre());
+        pumpUntil ([&] { return (int) (reverbType() * 4.0f) == editedType && tree.getText() == "Preset 010*"; }, 3000);
         ASSERT_EQ (tree.getText(), "Preset 010*");
         const auto edited = processor->getParameter (paramReverbType);
 

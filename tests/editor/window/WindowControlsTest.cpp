@@ -137,6 +137,33 @@ TEST_F (WindowControls, TypeLabelClickSelectsItsType)
     EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>> { { paramReverbType, 0.75f } }));
 }
 
+// The click is reported on a later turn of the message loop. A tick that
+// refreshes the controls before then (any parameter changed: host automation,
+// a program change) must not turn the click into a report of the old type.
+TEST_F (WindowControls, TypeLabelClickSurvivesARefreshBeforeItsReport)
+{
+    openWindow();
+    tick();
+
+    auto& selector = child<juce::Slider> ("reverbTypeKnob_");
+    const juce::Point<float> spring (105.0f + 27.0f, 16.0f * 3.0f + 6.0f); // the fourth label
+    selector.mouseDown (mouseEvent (selector, spring, spring));
+    selector.mouseUp (mouseEvent (selector, spring, spring));
+
+    processor->setParameter (paramTone, 0.3f); // as the host automates it
+    tick();
+    EXPECT_EQ (selector.getValue(), 0.75);
+    deliverPostedMessages();
+
+    EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>> { { paramReverbType, 0.75f } }));
+    EXPECT_EQ (liveValues()[paramReverbType], 0.75f);
+
+    // Once reported, the selector follows the processor again.
+    processor->setParameter (paramReverbType, 0.25f);
+    tick();
+    EXPECT_EQ (selector.getValue(), (double) 0.25f);
+}
+
 TEST_F (WindowControls, SwitchesSendOneOrZero)
 {
     openWindow();
