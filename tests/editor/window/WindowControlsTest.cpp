@@ -59,6 +59,14 @@ void choose (DalvexPresetMenu& menu, const juce::String& fileName, const juce::P
 }
 
 void choose (DalvexPresetMenu& menu, const juce::String& fileName) { choose (menu, fileName, menu.createPopupMenu()); }
+
+// A click on the SPRING label, the selector's fourth.
+void clickSpringLabel (juce::Slider& selector)
+{
+    const juce::Point<float> spring (105.0f + 27.0f, 16.0f * 3.0f + 6.0f);
+    selector.mouseDown (mouseEvent (selector, spring, spring));
+    selector.mouseUp (mouseEvent (selector, spring, spring));
+}
 } // namespace
 
 TEST_F (WindowControls, KnobDragsAndDoubleClicksReachTheirParameter)
@@ -129,9 +137,7 @@ TEST_F (WindowControls, TypeLabelClickSelectsItsType)
     tick();
 
     auto& selector = child<juce::Slider> ("reverbTypeKnob_");
-    const juce::Point<float> spring (105.0f + 27.0f, 16.0f * 3.0f + 6.0f); // the fourth label
-    selector.mouseDown (mouseEvent (selector, spring, spring));
-    selector.mouseUp (mouseEvent (selector, spring, spring));
+    clickSpringLabel (selector);
     deliverPostedMessages();
 
     EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>> { { paramReverbType, 0.75f } }));
@@ -146,9 +152,7 @@ TEST_F (WindowControls, TypeLabelClickSurvivesARefreshBeforeItsReport)
     tick();
 
     auto& selector = child<juce::Slider> ("reverbTypeKnob_");
-    const juce::Point<float> spring (105.0f + 27.0f, 16.0f * 3.0f + 6.0f); // the fourth label
-    selector.mouseDown (mouseEvent (selector, spring, spring));
-    selector.mouseUp (mouseEvent (selector, spring, spring));
+    clickSpringLabel (selector);
 
     processor->setParameter (paramTone, 0.3f); // as the host automates it
     tick();
