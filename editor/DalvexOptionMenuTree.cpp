@@ -4,6 +4,7 @@
 #include "MenuItemText.h"
 #include "MenuPlacement.h"
 #include "NameFont.h"
+#include "PresetRoot.h"
 
 #include <sys/stat.h>
 
@@ -171,11 +172,7 @@ bool DalvexOptionMenuTree::selectFilePath (const juce::String& relPath)
         return true;
     }
 
-    // The name as juce::File gives it: the last component up to its last dot,
-    // unless that dot starts the name.
-    const auto name = selectedRelPath.fromLastOccurrenceOf ("/", false, false);
-    const int dot = name.lastIndexOfChar ('.');
-    setText (dot > 0 ? name.substring (0, dot) : name, juce::dontSendNotification);
+    setText (presetNameOf (selectedRelPath), juce::dontSendNotification);
     return false;
 }
 
@@ -306,7 +303,7 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
         {
             if (sub.isSymbolicLink() || ! firstVisit (sub))
                 continue;
-            subFolders.emplace_back (sub.getFileName(), createSubMenu (sub, false, selectedFullPath, found));
+            subFolders.emplace_back (readableFileName (sub.getFullPathName()), createSubMenu (sub, false, selectedFullPath, found));
         }
 
         for (const auto& [name, index] : subFolders)
@@ -329,9 +326,12 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
             found = true;
             selectedIndex = n;
         }
-        menu.addItem (n, menuItemText (file.getFileNameWithoutExtension(), file.getFileExtension()), true, ticked);
+        // Shown by name and extension as readable text, whatever bytes the
+        // file name holds.
+        const auto name = presetNameOf (fullPath);
+        menu.addItem (n, menuItemText (name, readableFileName (fullPath).substring (name.length())), true, ticked);
         filePaths.add (fullPath);
-        fileNames.add (file.getFileNameWithoutExtension());
+        fileNames.add (name);
         nextItemId = n + 1;
     }
 

@@ -156,7 +156,7 @@ const juce::String TavilonZD4819AudioProcessor::getProgramName (int index)
         return {};
 
     const auto path = copyPresetPath (index, programs[index].activeChannel.load (relaxed));
-    auto name = presetRoot().getChildFile (path).getFileNameWithoutExtension();
+    auto name = presetNameOf (presetRoot().getChildFile (path).getFullPathName());
 
     // Hosts show program names in lists; a VST3 program name is never empty.
     if (name.isEmpty())

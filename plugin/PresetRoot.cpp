@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -97,6 +98,97 @@ juce::File resolvePresetPath (const juce::String& relativePath)
         && ! S_ISREG (info.st_mode))
         return {};
     return file;
+}
+
+//==============================================================================
+
+namespace
+{
+// text's bytes as characters: each sequence that is no UTF-8 (a stray or
+// truncated sequence, an overlong form, a surrogate, a value above U+10FFFF)
+// becomes one U+FFFD for each of its longest parts that could start a valid
+// sequence, the usual way of showing such bytes. Valid text is returned as it
+// is.
+juce::String readableText (const juce::String& text)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8());
+    std::vector<juce::juce_wchar> characters;
+    bool replaced = false;
+
+    for (size_t i = 0; bytes[i] != 0;)
+    {
+        const auto lead = bytes[i];
+        if (lead < 0x80)
+        {
+            characters.push_back (lead);
+            ++i;
+            continue;
+        }
+
+        // The number of bytes that follow a lead byte, and its payload.
+        int following = 0;
+        juce::juce_wchar c = 0;
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            following = 1;
+            c = lead & 0x1f;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            following = 2;
+            c = lead & 0x0f;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            following = 3;
+            c = lead & 0x07;
+        }
+
+        size_t length = 1;
+        for (; following > 0 && length <= (size_t) following; ++length)
+        {
+            // The second byte's range rules out overlong forms, surrogates and
+            // values above U+10FFFF.
+            juce::uint8 low = 0x80, high = 0xbf;
+            if (length == 1)
+            {
+                if (lead == 0xe0)
+                    low = 0xa0;
+                else if (lead == 0xed)
+                    high = 0x9f;
+                else if (lead == 0xf0)
+                    low = 0x90;
+                else if (lead == 0xf4)
+                    high = 0x8f;
+            }
+
+            const auto next = bytes[i + length];
+            if (next < low || next > high)
+                break;
+            c = (c << 6) | (next & 0x3f);
+        }
+
+        const bool valid = following > 0 && length == (size_t) following + 1;
+        characters.push_back (valid ? c : (juce::juce_wchar) 0xfffd);
+        replaced = replaced || ! valid;
+        i += length;
+    }
+
+    if (! replaced)
+        return text;
+
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+} // namespace
+
+juce::String readableFileName (const juce::String& path) { return readableText (path).fromLastOccurrenceOf ("/", false, false); }
+
+juce::String presetNameOf (const juce::String& path)
+{
+    const auto name = readableFileName (path);
+    const int dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
 }
 
 //==============================================================================

@@ -20,6 +20,20 @@ extern const char* const presetExtension;
 // never the file it leads to. A link to a folder or a device names no file.
 juce::File resolvePresetPath (const juce::String& relativePath);
 
+// The name a preset file shows under, in the preset menu, its label and the
+// host's program list: the last part of path (a full path name or a preset
+// path) without its extension (from its last dot, unless that dot starts the
+// name). File names are bytes, and one written in another encoding (Latin-1,
+// say) is no valid UTF-8: the framework keeps such bytes in a string as they
+// are, but counts and cuts them inconsistently, so a name cut at its last dot
+// could keep part of the extension. Here each sequence of bytes that is no
+// UTF-8 shows as U+FFFD first. For showing only: the file is still named by
+// its own bytes.
+juce::String presetNameOf (const juce::String& path);
+
+// The last part of path as presetNameOf shows it, extension included.
+juce::String readableFileName (const juce::String& path);
+
 // True when file's entry lies inside the preset folder as resolvePresetPath
 // takes it: no linked folder on the way, the file itself possibly a link.
 bool isInsidePresetRoot (const juce::File& file);

@@ -3,6 +3,7 @@
 #include "DalvexAlertComponent.h"
 #include "DalvexOverwriteComponent.h"
 #include "DalvexPresetBrowser.h"
+#include "DalvexPresetMenu.h"
 #include "DesktopOpener.h"
 
 #include <cstdio>
@@ -203,6 +204,52 @@ TEST_F (WindowFileMenu, SavePresetAsksBeforeOverwritingTheLivePresetFile)
     EXPECT_TRUE (file.loadFileAsString().contains ("<Value property=\"tone\" type=\"number\">0.25000</Value>"));
     EXPECT_EQ (processor->getLivePresetPath(), "Sub/Mine.tzdp");
     EXPECT_EQ (presetName(), "Mine");
+}
+
+TEST_F (WindowFileMenu, NameThatIsNoUtf8ShowsWithoutItsExtensionAndLoadsAndSavesInPlace)
+{
+    // A file named in Latin-1: "Café Latin1.tzdp" with é as the single byte
+    // E9, which is no UTF-8. The string holds the file name's own bytes.
+    const char bytes[] = "Caf\xe9 Latin1.tzdp";
+    const juce::String fileName (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes) - 1));
+    const auto file = root.getChildFile (fileName);
+    const Values values { 1.0f, 0.5f, 1.0f, 0.3f, 0.6f, 0.7f, 0.2f };
+    writePreset (fileName, values);
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto shown = juce::String ("Caf") + juce::String::charToString ((juce::juce_wchar) 0xfffd) + " Latin1";
+
+    openWindow();
+    ticks (3);
+    auto& menu = child<DalvexPresetMenu> ("presetMenu_");
+    const auto popup = menu.createPopupMenu();
+    int id = 0;
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
+        if (it.getItem().text == shown + ".tzdp")
+            id = it.getItem().itemID;
+    ASSERT_NE (id, 0);
+
+    // Loaded by its own bytes, shown by name alone, in the label and the
+    // host's program list.
+    menu.menuItemChosen (id);
+    EXPECT_EQ (processor->getLivePresetPath().toStdString(), fileName.toStdString());
+    EXPECT_EQ (liveValues(), asRead (values));
+    EXPECT_EQ (presetName(), shown);
+    EXPECT_EQ (processor->getProgramName (processor->getCurrentProgram()), shown);
+    ticks (3);
+    EXPECT_EQ (presetName(), shown);
+
+    // Saved over the same file, and nothing else written.
+    processor->setParameter (paramTone, 0.25f);
+    tick();
+    EXPECT_EQ (presetName(), shown + "*");
+    editor->fileMenuResult (Editor::fileMenuSavePreset);
+    ASSERT_TRUE (overwrite().isVisible());
+    click (buttonOf (overwrite(), "OK"));
+    EXPECT_FALSE (alert().isVisible());
+    EXPECT_TRUE (file.loadFileAsString().contains ("<Value property=\"tone\" type=\"number\">0.25000</Value>"));
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+    EXPECT_EQ (presetName(), shown);
 }
 
 TEST_F (WindowFileMenu, SavePresetWithoutAFileOpensTheBrowserInANewPresetFolder)

@@ -4,6 +4,7 @@
 #include "TemporaryHome.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 // resolvePresetPath against a preset folder in a temporary home folder (the
@@ -110,4 +111,44 @@ TEST_F (PresetPathTest, PresetFolderBehindALink)
 
     EXPECT_EQ (resolvePresetPath ("Rooms/Booth.tzdp"), presetRoot().getChildFile ("Rooms/Booth.tzdp"));
     EXPECT_EQ (resolvePresetPath ("Out/secret.tzdp"), juce::File());
+}
+
+// The name a preset file shows under, whatever bytes its path holds: each
+// sequence that is no UTF-8 shows as U+FFFD, and only the extension goes.
+TEST (PresetNameTest, NameShowsEveryByteAndLosesOnlyTheExtension)
+{
+    const auto replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+    const auto bytesOf = [] (const char* bytes) {
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+    };
+
+    struct Case
+    {
+        const char* path;
+        juce::String name;
+    };
+
+    const Case cases[] {
+        { "Rooms/Booth.tzdp", "Booth" },
+        { "Caf\xe9 Latin1.tzdp", "Caf" + replacement + " Latin1" },
+        { "Gr\xfc\xdf/Caf\xe9.tzdp", "Caf" + replacement },
+        { "/home/u/Gr\xfc\xdf"
+          "e/x.y.tzdp",
+          "x.y" },
+        { "Cut \xe6\x97.tzdp", "Cut " + replacement }, // a truncated sequence
+        { "\xc1\xbf\xe0\x80 \xed\xa0\x80.tzdp",
+          juce::String::repeatedString (replacement, 4) + " " + juce::String::repeatedString (replacement, 3) }, // overlong, surrogate
+        { "\xf4\x90\x80\x80.tzdp", juce::String::repeatedString (replacement, 4) },                              // above U+10FFFF
+        { "\xe6\x97\xa5\xe6\x9c\xac.tzdp", juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac") },                // valid UTF-8
+        { ".hidden", ".hidden" },
+        { "No extension", "No extension" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (presetNameOf (bytesOf (c.path)).toStdString(), c.name.toStdString()) << c.path;
+        EXPECT_TRUE (readableFileName (bytesOf (c.path)).startsWith (c.name)) << c.path;
+    }
+
+    EXPECT_EQ (readableFileName (bytesOf ("Sub/Caf\xe9.tzdp")), "Caf" + replacement + ".tzdp");
 }
