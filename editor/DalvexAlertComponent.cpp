@@ -23,6 +23,11 @@ DalvexAlertComponent::DalvexAlertComponent (const juce::String& name, int iconTy
 
     needChangeParentModal (false);
 
+    // Tab and Shift+Tab go round the dialog's own buttons and wrap; the
+    // framework would otherwise move on into the controls around the dialog,
+    // which the dialog blocks, and stop at its last button.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
     // Wraps the message between words and never squeezes a line.
     titleText_ = std::make_unique<DalvexMessageLabel> ("titleText_");
     addAndMakeVisible (*titleText_);

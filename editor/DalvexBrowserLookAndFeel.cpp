@@ -112,6 +112,18 @@ void DalvexBrowserLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width,
     g.drawFittedText (filename, nameX, 0, nameEnd - nameX, height, juce::Justification::centredLeft, 1);
 }
 
+void DalvexBrowserLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                                     bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    juce::LookAndFeel_V3::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    if (button.hasKeyboardFocus (false))
+    {
+        g.setColour (findColour (juce::TextEditor::focusedOutlineColourId));
+        g.drawRect (button.getLocalBounds(), 2);
+    }
+}
+
 void DalvexBrowserLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     // The path box's text: its end is what tells the user where they are.

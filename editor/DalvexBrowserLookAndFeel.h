@@ -22,6 +22,11 @@ public:
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
 
+    // The framework's button face (the browser's "up" button), framed while
+    // the button has the keyboard focus as the text boxes are.
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
     // The label's font, with the fallback for characters it lacks.
     juce::Font getLabelFont (juce::Label& label) override;
 

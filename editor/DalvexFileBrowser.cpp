@@ -21,6 +21,11 @@ DalvexFileBrowser::DalvexFileBrowser (const juce::String& name, const juce::Stri
 {
     needChangeParentModal (false);
 
+    // Tab and Shift+Tab go round the dialog's controls and wrap, never out
+    // into the window beneath.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+
     if (fileWildcard.trim().isEmpty())
         fileWildcard = "*";
 
@@ -30,6 +35,7 @@ DalvexFileBrowser::DalvexFileBrowser (const juce::String& name, const juce::Stri
 
 DalvexFileBrowser::~DalvexFileBrowser()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
 
     if (fileNameBox != nullptr)
@@ -164,6 +170,35 @@ void DalvexFileBrowser::paint (juce::Graphics& g)
 
     if (titleImage.isValid())
         g.drawImageAt (titleImage, 0, 0);
+}
+
+juce::Component* DalvexFileBrowser::fileList() const
+{
+    return fileBrowser != nullptr ? dynamic_cast<juce::Component*> (fileBrowser->getDisplayComponent()) : nullptr;
+}
+
+void DalvexFileBrowser::paintOverChildren (juce::Graphics& g)
+{
+    // The frame the text boxes draw round themselves while they have the
+    // focus, in the same colour and thickness.
+    auto* list = fileList();
+    if (list == nullptr || ! list->hasKeyboardFocus (true))
+        return;
+
+    g.setColour (browserLookAndFeel.findColour (juce::TextEditor::focusedOutlineColourId));
+    g.drawRect (getLocalArea (list, list->getLocalBounds()), 2);
+}
+
+void DalvexFileBrowser::globalFocusChanged (juce::Component* focusedComponent)
+{
+    auto* list = fileList();
+    const bool framed = list != nullptr && (focusedComponent == list || list->isParentOf (focusedComponent));
+
+    if (framed != listFramed)
+    {
+        listFramed = framed;
+        repaint (getLocalArea (list, list->getLocalBounds()));
+    }
 }
 
 void DalvexFileBrowser::needChangeParentModal (bool shouldChangeParentModal) { changeParentModal = shouldChangeParentModal; }

@@ -29,6 +29,7 @@ class DalvexFileBrowser : public juce::Component,
                           public juce::Button::Listener,
                           public juce::TextEditor::Listener,
                           private juce::FileBrowserListener,
+                          private juce::FocusChangeListener,
                           public juce::Timer
 {
 public:
@@ -39,6 +40,9 @@ public:
     ~DalvexFileBrowser() override;
 
     void paint (juce::Graphics& g) override;
+    // Frames the file list while it has the keyboard focus: the framework's
+    // list shows no focus of its own.
+    void paintOverChildren (juce::Graphics& g) override;
 
     // Escape answers CANCEL wherever the focus is in the dialog.
     bool keyPressed (const juce::KeyPress& key) override;
@@ -95,6 +99,10 @@ protected:
 
 private:
     void openRootFolderIfDue();
+    // Repaints the list's frame when the focus enters or leaves the list.
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    juce::Component* fileList() const;
+    bool listFramed = false;
 
     // The browser's look: the dialog's dark colours, grey labels, and a
     // path box that shows the end of the path.

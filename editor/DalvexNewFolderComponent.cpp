@@ -21,6 +21,10 @@ DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name, ju
 {
     needChangeParentModal (false);
 
+    // Tab and Shift+Tab go round the name box and the buttons and wrap,
+    // never on into the browser beneath, which the dialog blocks.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
     backgroundImage = decode (TavilonDialogBoxBinImg::dialog_box_clean_png, TavilonDialogBoxBinImg::dialog_box_clean_pngSize);
     setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
 

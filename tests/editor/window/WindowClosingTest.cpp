@@ -20,17 +20,6 @@ using Editor = TavilonZD4819AudioProcessorEditor;
 class WindowClosing : public WindowTest
 {
 protected:
-    template <typename Type>
-    static Type& inside (const juce::Component& parent, const juce::String& name)
-    {
-        for (auto* c : parent.getChildren())
-            if (c->getName() == name)
-                if (auto* typed = dynamic_cast<Type*> (c))
-                    return *typed;
-        ADD_FAILURE() << "no child " << name;
-        throw std::runtime_error ("missing child");
-    }
-
     DalvexPresetBrowser& browser() const { return child<DalvexPresetBrowser> ("savePresetBrowser_"); }
 
     // Everything in the preset folder, with its contents.

@@ -501,3 +501,123 @@ TEST_F (WindowKeyboard, OverlayOpenedWhileTheWindowHadNoFocusTakesTheKeysWhenItG
         ASSERT_FALSE (browser.isVisible());
     }
 }
+
+TEST_F (WindowKeyboard, TabGoesRoundEveryDialogAndEachStopShowsTheFocus)
+{
+    writePreset ("Live.tzdp", defaults);
+    processor->setLivePresetPath ("Live.tzdp");
+    openOnDesktop (true);
+    ticks (3);
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+
+    // A stop as the test names it: a control's own name, else what it is.
+    const auto stopName = [&browser] (juce::Component* c) -> juce::String {
+        if (c == nullptr)
+            return "<nothing>";
+        if (c == browser.getFileNameBox())
+            return "name box";
+        if (c->findParentComponentOfClass<juce::ComboBox>() != nullptr)
+            return "path box";
+        if (dynamic_cast<juce::ListBox*> (c) != nullptr)
+            return "list";
+        return c->getName();
+    };
+
+    const auto openBrowser = [this, &browser] (const juce::String& name) -> juce::Component& {
+        editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+        browser.getFileNameBox()->setText (name, true);
+        browser.timerCallback();
+        return browser;
+    };
+
+    const auto openNewFolderDialog = [&browser, &openBrowser] (const juce::String& name) -> juce::Component& {
+        openBrowser ({});
+        browser.createNewFolder();
+        auto& dialog = inside<DalvexNewFolderComponent> (browser, "newFolderComponent_");
+        inside<juce::TextEditor> (dialog, "textEditor_").setText (name);
+        dialog.timerCallback();
+        return dialog;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Component&()> open;
+        std::vector<juce::String> stops; // from where the dialog puts the focus, in Tab order
+    };
+
+    const Case cases[] {
+        { "message box",
+          [this]() -> juce::Component& {
+              editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuUserManual);
+              return child<juce::Component> ("alert_");
+          },
+          { "OK" } },
+        { "overwrite question",
+          [this]() -> juce::Component& {
+              editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePreset);
+              return child<juce::Component> ("overwritePresetComponent_");
+          },
+          { "OK", "CANCEL" } },
+        { "save browser",
+          [&]() -> juce::Component& { return openBrowser ({}); },
+          { "name box", "path box", "up", "list", "New Folder", "CANCEL" } },
+        { "save browser with a name typed",
+          [&]() -> juce::Component& { return openBrowser ("abc"); },
+          { "name box", "path box", "up", "list", "New Folder", "OK", "CANCEL" } },
+        { "overwrite question over the save browser",
+          [&]() -> juce::Component& {
+              openBrowser ("Live");
+              click (inside<juce::Button> (browser, "OK"));
+              return inside<juce::Component> (browser, "overwriteComponent_");
+          },
+          { "OK", "CANCEL" } },
+        { "new-folder dialog", [&]() -> juce::Component& { return openNewFolderDialog ({}); }, { "textEditor_", "CANCEL" } },
+        { "new-folder dialog with a name typed",
+          [&]() -> juce::Component& { return openNewFolderDialog ("abc"); },
+          { "textEditor_", "OK", "CANCEL" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& dialog = c.open();
+        ASSERT_TRUE (dialog.isShowing());
+        ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), &dialog);
+        auto* start = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_EQ (stopName (start), c.stops.front());
+
+        // Twice round with Tab, then back round with Shift+Tab: every stop in
+        // order, wrapping at both ends.
+        const int n = (int) c.stops.size();
+        for (int i = 1; i <= 2 * n; ++i)
+        {
+            type (juce::KeyPress (juce::KeyPress::tabKey));
+            EXPECT_EQ (stopName (juce::Component::getCurrentlyFocusedComponent()), c.stops[(size_t) (i % n)]) << "Tab " << i;
+        }
+        for (int i = 1; i <= 2 * n; ++i)
+        {
+            type (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+            EXPECT_EQ (stopName (juce::Component::getCurrentlyFocusedComponent()), c.stops[(size_t) ((2 * n - i) % n)])
+                << "Shift+Tab " << i;
+        }
+
+        // Each stop looks different while it has the focus.
+        juce::Component::unfocusAllComponents();
+        const auto unfocused = paint (dialog);
+        for (int i = 0; i < n; ++i)
+        {
+            auto* stop = i == 0 ? start : juce::Component::getCurrentlyFocusedComponent();
+            if (i == 0)
+                start->grabKeyboardFocus();
+            ASSERT_EQ (stopName (stop), c.stops[(size_t) i]);
+            const auto area = dialog.getLocalArea (stop, stop->getLocalBounds()).expanded (2).getIntersection (dialog.getLocalBounds());
+            EXPECT_FALSE (samePixels (paint (dialog).getClippedImage (area), unfocused.getClippedImage (area))) << c.stops[(size_t) i];
+            type (juce::KeyPress (juce::KeyPress::tabKey));
+        }
+
+        for (int i = 0; i < 3 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
+            type (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    }
+}

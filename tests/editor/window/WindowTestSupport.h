@@ -21,6 +21,19 @@
 
 namespace windowtest
 {
+// The child of parent with that component name, or a test failure.
+template <typename Type>
+Type& inside (const juce::Component& parent, const juce::String& name)
+{
+    for (auto* c : parent.getChildren())
+        if (c->getName() == name)
+            if (auto* typed = dynamic_cast<Type*> (c))
+                return *typed;
+
+    ADD_FAILURE() << "no child " << name;
+    throw std::runtime_error ("missing child");
+}
+
 // What the host hears from the processor: parameter changes and display updates.
 struct HostListener final : juce::AudioProcessorListener
 {
@@ -102,13 +115,7 @@ protected:
     template <typename Type>
     Type& child (const juce::String& name) const
     {
-        for (auto* c : editor->getChildren())
-            if (c->getName() == name)
-                if (auto* typed = dynamic_cast<Type*> (c))
-                    return *typed;
-
-        ADD_FAILURE() << "no child " << name;
-        throw std::runtime_error ("missing child");
+        return inside<Type> (*editor, name);
     }
 
     juce::String presetName() const { return child<juce::Label> ("presetMenu_").getText(); }
