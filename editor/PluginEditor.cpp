@@ -18,6 +18,8 @@
 #include "TavilonZD4819UpperPanelBinImg.h"
 #include "WindowLayout.h"
 
+#include <functional>
+
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -558,6 +560,37 @@ juce::File TavilonZD4819AudioProcessorEditor::userManualFile()
 // Synchronisation
 
 void TavilonZD4819AudioProcessorEditor::parentSizeChanged() { windowSizeCheckPending = true; }
+
+void TavilonZD4819AudioProcessorEditor::parentHierarchyChanged() { keepClicksFromTakingTheKeys(); }
+
+void TavilonZD4819AudioProcessorEditor::keepClicksFromTakingTheKeys()
+{
+    // A framework button keeps the keyboard focus after a click, and Return
+    // or space press it again. The panel's controls take no focus, so after
+    // the standalone application's Options menu was opened by a click and
+    // closed, Return anywhere in the window would open it again, and Up,
+    // Return would then reset the whole state. The buttons of the
+    // application's window therefore take no focus from a click (the panel
+    // or the window keeps it, as after the panel's own dialogs); Tab still
+    // reaches them. Only our own standalone application's window is touched,
+    // never a host's. The window is built before the panel is placed in it
+    // and rebuilt around a new panel, so this runs each time the panel is
+    // placed.
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    std::function<void (juce::Component&)> visit = [this, &visit] (juce::Component& c) {
+        if (&c == this)
+            return;
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            button->setMouseClickGrabsKeyboardFocus (false);
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+
+    if (auto* window = getTopLevelComponent(); window != this)
+        visit (*window);
+}
 
 void TavilonZD4819AudioProcessorEditor::restoreWindowSize()
 {

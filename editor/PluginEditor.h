@@ -66,6 +66,11 @@ public:
     // smaller (a window manager resizing the standalone application's
     // window), the next tick gives the window back the panel's size.
     void parentSizeChanged() override;
+
+    // In the standalone application, the buttons of the window around the
+    // panel ("Options", and "Settings..." on the bar that says the input is
+    // muted) take no keyboard focus from a click (see keepClicksFromTakingTheKeys).
+    void parentHierarchyChanged() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void labelTextChanged (juce::Label* label) override;
@@ -94,6 +99,7 @@ private:
     void switchAB();
     void setCopyButtonImageForChannel (bool channelBLive);
     void restoreWindowSize();
+    void keepClicksFromTakingTheKeys();
     void keepKeyboardFocusInOverlay();
     // Closes whatever is open as a cancel: overlays and the FILE menu.
     void dismissOverlays();

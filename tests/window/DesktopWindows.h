@@ -5,6 +5,23 @@
 
 #include <functional>
 
+// Runs the message loop until done() holds, for at most milliseconds;
+// whether it holds.
+inline bool pumpUntil (const std::function<bool()>& done, int milliseconds = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return done();
+}
+
+inline void pumpFor (int milliseconds)
+{
+    pumpUntil ([] { return false; }, milliseconds);
+}
+
 // Brings a window to the front and runs the message loop until it really
 // holds the keyboard focus and has kept it for 100 ms (at most ten seconds).
 // A pop-up menu closes itself while the application has no focus. The

@@ -21,21 +21,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace windowinusetest
 {
-static bool pumpUntil (const std::function<bool()>& done, int milliseconds = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return done();
-}
-
-static void pumpFor (int milliseconds)
-{
-    pumpUntil ([] { return false; }, milliseconds);
-}
-
 // The window the standalone application shows: JUCE's own title bar with
 // minimise and close buttons, the editor as content, resizable only if the
 // editor says so. Its close button only counts here; the test closes.

@@ -17,15 +17,6 @@
 
 namespace
 {
-// Runs the message loop until `done` holds, for at most ten seconds.
-bool pumpUntil (const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500 && ! done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    return done();
-}
-
 int countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     int differing = 0;
