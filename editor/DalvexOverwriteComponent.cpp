@@ -38,7 +38,7 @@ juce::String DalvexOverwriteComponent::presetRelativePath (const juce::File& fil
 
 juce::String DalvexOverwriteComponent::overwriteQuestion (const juce::String& relativePath)
 {
-    return juce::String (overwriteQuestionText) + "\n\n\"" + relativePath + "\"";
+    return juce::String (overwriteQuestionText) + "\n\n\"" + readableText (relativePath) + "\"";
 }
 
 bool DalvexOverwriteComponent::askToOverwriteLivePreset()
@@ -91,7 +91,7 @@ void DalvexOverwriteComponent::reportSaveFailure (const juce::File& file)
     if (name.isEmpty())
         name = file.getFullPathName();
 
-    messageBox->setTitle (juce::String (saveFailedText) + "\n\n\"" + name + "\"");
+    messageBox->setTitle (juce::String (saveFailedText) + "\n\n\"" + readableText (name) + "\"");
     messageBox->show (1, 4); // OK only, frown
 }
 

@@ -40,7 +40,7 @@ juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::
 
 juce::String newerVersionMessage (const juce::String& presetPath)
 {
-    return "\"" + presetPath + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n"
+    return "\"" + readableText (presetPath) + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n"
            + "To use this preset correctly, please install the newest version from: "
            + TavilonZD4819AudioProcessorEditor::downloadPageAddress;
 }
@@ -49,7 +49,7 @@ juce::String loadFailedMessage (int status, const juce::String& presetPath)
 {
     return juce::String (status == presetOtherProduct ? TavilonZD4819AudioProcessorEditor::otherProductText
                                                       : TavilonZD4819AudioProcessorEditor::loadFailedText)
-           + "\n\n\"" + presetPath + "\"";
+           + "\n\n\"" + readableText (presetPath) + "\"";
 }
 
 juce::String missingManualMessage (const juce::File& manual)

@@ -102,8 +102,6 @@ juce::File resolvePresetPath (const juce::String& relativePath)
 
 //==============================================================================
 
-namespace
-{
 // text's bytes as characters: each sequence that is no UTF-8 (a stray or
 // truncated sequence, an overlong form, a surrogate, a value above U+10FFFF)
 // becomes one U+FFFD for each of its longest parts that could start a valid
@@ -180,7 +178,6 @@ juce::String readableText (const juce::String& text)
     characters.push_back (0);
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
-} // namespace
 
 juce::String readableFileName (const juce::String& path) { return readableText (path).fromLastOccurrenceOf ("/", false, false); }
 

@@ -245,6 +245,7 @@ TEST_F (WindowFileMenu, NameThatIsNoUtf8ShowsWithoutItsExtensionAndLoadsAndSaves
     EXPECT_EQ (presetName(), shown + "*");
     editor->fileMenuResult (Editor::fileMenuSavePreset);
     ASSERT_TRUE (overwrite().isVisible());
+    EXPECT_EQ (messageOf (overwrite()), "Are you sure you want to overwrite this preset?\n\n\"" + shown + ".tzdp\"");
     click (buttonOf (overwrite(), "OK"));
     EXPECT_FALSE (alert().isVisible());
     EXPECT_TRUE (file.loadFileAsString().contains ("<Value property=\"tone\" type=\"number\">0.25000</Value>"));
