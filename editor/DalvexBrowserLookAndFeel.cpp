@@ -1,5 +1,7 @@
 #include "DalvexBrowserLookAndFeel.h"
 
+#include "PresetRoot.h"
+
 const juce::Colour DalvexBrowserLookAndFeel::textGrey (211, 211, 211);
 const juce::Colour DalvexBrowserLookAndFeel::wellColour (16, 18, 21);
 const juce::Colour DalvexBrowserLookAndFeel::boxColour (30, 33, 37);
@@ -109,7 +111,8 @@ void DalvexBrowserLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width,
 
     g.setColour (listComponent != nullptr ? listComponent->findColour (colourId) : findColour (colourId));
     g.setFont (NameFont::withFallback (juce::Font ((float) height * 0.7f)));
-    g.drawFittedText (filename, nameX, 0, nameEnd - nameX, height, juce::Justification::centredLeft, 1);
+    // A name that is no valid UTF-8 shows as the preset menu shows it.
+    g.drawFittedText (readableText (filename), nameX, 0, nameEnd - nameX, height, juce::Justification::centredLeft, 1);
 }
 
 void DalvexBrowserLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

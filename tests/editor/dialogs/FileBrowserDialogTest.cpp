@@ -297,6 +297,26 @@ TEST_F (FileBrowserDialogTest, BrowserDrawsInTheDialogsColoursWithGreyLabels)
             << what << ": " << image.getPixelAt (where.x, where.y).toDisplayString (false);
 }
 
+TEST_F (FileBrowserDialogTest, NameThatIsNoUtf8DrawsAsThePresetMenuShowsIt)
+{
+    auto& dialog = make (5);
+    auto& list = *dialog.getFileBrowser()->getDisplayComponent();
+    DalvexBrowserLookAndFeel lookAndFeel;
+
+    const auto row = [&] (const juce::String& name) {
+        juce::Image image (juce::Image::ARGB, 200, 20, true);
+        juce::Graphics g (image);
+        lookAndFeel.drawFileBrowserRow (g, 200, 20, {}, name, nullptr, {}, {}, false, false, 0, list);
+        return image;
+    };
+
+    // "Café Latin1.tzdp" named in Latin-1: é is the single byte E9.
+    const char bytes[] = "Caf\xe9 Latin1.tzdp";
+    const juce::String name (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes) - 1));
+    const auto readable = "Caf" + juce::String::charToString ((juce::juce_wchar) 0xfffd) + " Latin1.tzdp";
+    EXPECT_TRUE (samePixels (row (name), row (readable)));
+}
+
 TEST_F (FileBrowserDialogTest, PathBoxShowsTheEndOfALongPath)
 {
     const auto deep = folder.getChildFile ("Audio Music Apps/Dalvex/Presets/TavilonZD4819");
