@@ -61,7 +61,8 @@ void BM_NameLayoutFromNothingKnown (benchmark::State& state)
     const double before = residentBytes();
     {
         const auto held = layOut (name);
-        state.counters["resident_growth"] = residentBytes() - before;
+        state.counters["resident_growth"] =
+            benchmark::Counter (residentBytes() - before, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     }
 
     for (auto _ : state)

@@ -344,9 +344,11 @@ public:
         juce::String families;
         for (const auto& family : sansSerif)
             families << "<family>" << family << "</family>";
+        // fontconfig keeps its record of the fonts in a cache folder of the
+        // fixture's own.
         return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig><dir>"
-               + folder.getFullPathName() + "</dir><alias><family>sans-serif</family><prefer>" + families
-               + "</prefer></alias></fontconfig>\n";
+               + folder.getFullPathName() + "</dir><cachedir>" + folder.getChildFile ("cache").getFullPathName()
+               + "</cachedir><alias><family>sans-serif</family><prefer>" + families + "</prefer></alias></fontconfig>\n";
     }
 
     // The same as a configuration object, with its fonts read.
