@@ -7,19 +7,20 @@
 
 namespace fontlenderstest
 {
-using fixturefonts::FixtureFonts;
-
-constexpr juce::juce_wchar han = 0x65e5;     // 日, in the CJK fixture only
-constexpr juce::juce_wchar kana = 0x30ea;    // リ, in both fixtures
-constexpr juce::juce_wchar hangul = 0xd55c;  // 한, in the Hangul fixture only
-constexpr juce::juce_wchar guitar = 0x1f3b8; // in no font
-
-const juce::StringArray cjkFirst { "DejaVu Sans", FixtureFonts::cjkFamily, FixtureFonts::hangulFamily };
-const juce::StringArray hangulFirst { "DejaVu Sans", FixtureFonts::hangulFamily, FixtureFonts::cjkFamily };
-
 class FontLendersTest : public ::testing::Test
 {
 protected:
+    using FixtureFonts = fixturefonts::FixtureFonts;
+
+    static constexpr juce::juce_wchar han = 0x65e5;     // 日, in the CJK fixture only
+    static constexpr juce::juce_wchar kana = 0x30ea;    // リ, in both fixtures
+    static constexpr juce::juce_wchar hangul = 0xd55c;  // 한, in the Hangul fixture only
+    static constexpr juce::juce_wchar guitar = 0x1f3b8; // in no font
+
+    // Orders of preference for sans-serif.
+    const juce::StringArray cjkFirst { "DejaVu Sans", FixtureFonts::cjkFamily, FixtureFonts::hangulFamily };
+    const juce::StringArray hangulFirst { "DejaVu Sans", FixtureFonts::hangulFamily, FixtureFonts::cjkFamily };
+
     const FixtureFonts& fonts = FixtureFonts::forThisProcess();
 
     // Lenders of the fixture folder, whose sans-serif prefers the families
@@ -36,7 +37,6 @@ protected:
 } // namespace fontlenderstest
 
 using fontlenderstest::FontLendersTest;
-using namespace fontlenderstest;
 
 TEST_F (FontLendersTest, TheTextsWeightAndSlantChooseTheFace)
 {
