@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class FontLenders;
+
 // The font in which text that shows a name (a preset, a folder, a path made
 // of them) is drawn. A name may be in any script, but the framework draws
 // every character that its typeface lacks as an empty box: it falls back to
@@ -10,21 +12,24 @@
 //
 // withFallback gives a font that draws each character in the font's own
 // typeface wherever that has it, so that Latin, Greek and Cyrillic text looks
-// exactly as before, and every other character in the first installed family
-// that has it (sans-serif families first). A family that served a character
-// is asked first for the next character of the same range, so that a name
-// keeps one look per script. A character that no installed family has draws
-// as the font's own box.
+// exactly as before, and every other character in the installed font that
+// the system's font configuration chooses for it, in the weight and slant of
+// the text (FontLenders). Whether the own typeface has a character comes from
+// the same configuration's record of its font. A character that no installed
+// font has draws as the font's own box, and costs no font file.
 //
-// What each typeface has is found out once per character and remembered,
-// and so is the family chosen for each character, for the life of the
-// program (fonts installed meanwhile are not seen; the framework does not see
-// them either). Message thread only.
+// Where each character is drawn from is found once per typeface and
+// remembered for the life of the program. Message thread only.
 namespace NameFont
 {
-// font (height, style, horizontal scale) with the fallback above. Its
-// typeface has the name and style of font's own.
+// font (height, style, horizontal scale) with the fallback above, through
+// the lenders of the current font configuration. Its typeface has the name
+// and style of font's own.
 juce::Font withFallback (const juce::Font& font);
+
+// The same with lenders of one's own (another configuration, or lenders that
+// know nothing yet): a new typeface, which keeps lenders alive.
+juce::Font withFallback (const juce::Font& font, const juce::ReferenceCountedObjectPtr<FontLenders>& lenders);
 
 // A look-and-feel whose pop-up menus measure and draw their items in its
 // menu font with the fallback. Everything else is Base's.

@@ -2,11 +2,29 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+
+#if TAVILON_FIXTURE_FONTS
+#include "FixtureFonts.h"
+#endif
+
 // Every test binary runs with JUCE initialised (a message manager exists, as
 // in a host); no display is needed.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+#if TAVILON_FIXTURE_FONTS
+    // fontconfig reads FONTCONFIG_FILE when it is first initialised, which
+    // only the name fonts do, in a test.
+    const auto& fonts = fixturefonts::FixtureFonts::forThisProcess();
+    if (! fonts.isReady())
+    {
+        std::fprintf (stderr, "The fixture fonts could not be written (fonts-dejavu-core is needed)\n");
+        return 1;
+    }
+    ::setenv ("FONTCONFIG_FILE", fonts.configurationFile().getFullPathName().toRawUTF8(), 1);
+#endif
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,9 @@
 #include "MenuTestSupport.h"
 
 #include "DalvexPresetMenu.h"
+#include "FixtureFonts.h"
+#include "FontFileTypeface.h"
+#include "FontLenders.h"
 #include "NameFont.h"
 #include "NamePictures.h"
 #include "PaintedInk.h"
@@ -49,6 +52,15 @@ struct NameFontPictures : NamePictures
 
 class NameFontTest : public ::testing::Test, protected NameFontPictures
 {
+protected:
+    const fixturefonts::FixtureFonts& fonts = fixturefonts::FixtureFonts::forThisProcess();
+
+    // Lenders of the fixture fonts that have opened no face yet.
+    FontLenders::Ptr newLenders() const
+    {
+        const auto config = fonts.configuration ({ "DejaVu Sans", fixturefonts::FixtureFonts::cjkFamily });
+        return config != nullptr ? new FontLenders (config.get()) : nullptr;
+    }
 };
 
 // A preset menu as the window places it, with a folder of names in CJK
@@ -90,7 +102,7 @@ using namefonttest::NameFontTest;
 TEST_F (NameFontTest, EveryCharacterOfACjkNameDrawsAGlyphOfItsOwn)
 {
     // Mixed with Latin, the marker and the ellipsis, which the fallback
-    // family (Droid Sans Fallback) lacks.
+    // fonts lack.
     auto names = cjkNames();
     names.add (juce::String::fromUTF8 ("Hall 日本語 2…*"));
 
@@ -137,6 +149,44 @@ TEST_F (NameFontTest, LatinGreekAndCyrillicTextDrawsExactlyAsInTheFontItself)
         const auto latin = drawn (font, "Hall", 160);
         const int latinWidth = juce::roundToInt (font.getStringWidthFloat ("Hall")) + 4;
         EXPECT_TRUE (samePixels (mixed.getClippedImage ({ latinWidth, 40 }), latin.getClippedImage ({ latinWidth, 40 })));
+    }
+}
+
+TEST_F (NameFontTest, ALentCharacterDrawsInTheCollectionsFaceOfTheTextsWeight)
+{
+    // The collection's faces: 0 Black, 1 Regular, 2 Bold.
+    const auto japanese = juce::String::fromUTF8 ("日本");
+    const auto inFace = [&] (int index, float height) {
+        juce::Font font (FontFileTypeface::open (fonts.cjkCollection(), index));
+        font.setHeight (height);
+        return drawn (font, japanese);
+    };
+
+    for (const auto& [font, index] : { std::pair (juce::Font (15.0f), 1), std::pair (juce::Font (15.0f).boldened(), 2) })
+    {
+        SCOPED_TRACE (font.getTypefaceStyle());
+        const auto lenders = newLenders();
+        ASSERT_NE (lenders, nullptr);
+        const auto name = drawn (NameFont::withFallback (font, lenders), japanese);
+        EXPECT_TRUE (samePixels (name, inFace (index, 15.0f)));
+        EXPECT_FALSE (samePixels (name, inFace (0, 15.0f)));
+        EXPECT_EQ (lenders->facesOpened(), 1);
+    }
+}
+
+TEST_F (NameFontTest, ACharacterNoFontHasDrawsAsTheOwnBoxAndOpensNoFont)
+{
+    const auto name = juce::String::fromUTF8 ("Guitar 🎸");
+
+    for (const auto& font : { juce::Font (15.0f), juce::Font (15.0f).boldened() })
+    {
+        SCOPED_TRACE (font.getTypefaceStyle());
+        const auto lenders = newLenders();
+        ASSERT_NE (lenders, nullptr);
+        const auto withFallback = NameFont::withFallback (font, lenders);
+        EXPECT_EQ (withFallback.getStringWidthFloat (name), font.getStringWidthFloat (name));
+        EXPECT_TRUE (samePixels (drawn (withFallback, name, 160), drawn (font, name, 160)));
+        EXPECT_EQ (lenders->facesOpened(), 0);
     }
 }
 
