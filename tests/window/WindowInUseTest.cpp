@@ -253,6 +253,17 @@ protected:
     bool switchedOn() { return processor->getParameter (paramOnBypass) > 0.0f; }
     float reverbType() { return processor->getParameter (paramReverbType); }
 
+    // count preset files holding the live set in folder (made if need be),
+    // named prefix and a number of three digits from 001.
+    void writeNumberedPresets (const juce::String& folder, const juce::String& prefix, int count)
+    {
+        ASSERT_TRUE (root.getChildFile (folder).createDirectory().wasOk());
+        const auto document = processor->writePreset (true).toString();
+        for (int i = 1; i <= count; ++i)
+            ASSERT_TRUE (
+                root.getChildFile (folder + "/" + prefix + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
+    }
+
     // Makes presetPath (a file of the preset folder whose reverb type is
     // typeInTheFiles) the live preset, unedited, then edits it with a click on
     // a type label that neither the file nor the live set has: the label then
@@ -969,10 +980,7 @@ TEST_F (WindowInUse, NoSubMenuCoversTheItemThatOpenedIt)
     // A few presets in the root folder, and a sub-folder "Big" of 300 whose
     // menu is wider than the room on either side of the root menu.
     writeLivePresetAs ({ "A.tzdp", "B.tzdp", "C.tzdp" });
-    ASSERT_TRUE (root.getChildFile ("Big").createDirectory().wasOk());
-    const auto document = processor->writePreset (true).toString();
-    for (int i = 1; i <= 300; ++i)
-        ASSERT_TRUE (root.getChildFile ("Big/G" + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
+    writeNumberedPresets ("Big", "G", 300);
     const int typeInTheFiles = (int) (reverbType() * 4.0f);
 
     auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
@@ -1145,6 +1153,103 @@ TEST_F (WindowInUse, NoSubMenuCoversTheItemThatOpenedIt)
         pumpUntil ([&] { return ! tree.getText().endsWith ("*"); }, 3000);
         EXPECT_EQ (tree.getText(), chosen.fromFirstOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false));
         waitPastDoubleClick();
+    }
+}
+
+TEST_F (WindowInUse, NoSubMenuOfASubMenuCoversTheItemThatOpenedIt)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+
+    // "Nest" holds a few presets and "Deep", a sub-folder of 300.
+    writeLivePresetAs ({ "A.tzdp", "B.tzdp" });
+    writeNumberedPresets ("Nest", "N", 5);
+    writeNumberedPresets ("Nest/Deep", "D", 300);
+    processor->setLivePresetPath ("B.tzdp");
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+
+    // Rests on Nest in the root menu, then on Deep in Nest's menu; calls
+    // whenOpen with Deep's item and its menu, or fails.
+    auto restOnNestThenDeep =
+        [] (juce::Component& rootWindow,
+            const std::function<void (juce::Component & nestMenu, juce::Component & deepItem, juce::Component & deepMenu)>& whenOpen) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            const auto nest = menuItemOnScreen (rootWindow, 0);
+            ASSERT_TRUE (movePointerTo (nest.x, nest.y));
+            auto* nestMenu = waitForSubMenu (rootWindow);
+            ASSERT_NE (nestMenu, nullptr);
+            auto* deepItem = nestMenu->getChildComponent (0);
+            ASSERT_NE (deepItem, nullptr);
+            const auto deep = deepItem->getScreenBounds().getCentre();
+            ASSERT_TRUE (movePointerTo (deep.x, deep.y));
+            auto* deepMenu = waitForSubMenu (*nestMenu);
+            ASSERT_NE (deepMenu, nullptr);
+            whenOpen (*nestMenu, *deepItem, *deepMenu);
+        };
+
+    // Nest's menu beside the root menu, Deep's with too little room on either
+    // side for the framework's own layout.
+    for (const int labelFromCentre : { -200, -50 })
+    {
+        SCOPED_TRACE (labelFromCentre);
+        window->setTopLeftPosition (screen.getCentreX() + labelFromCentre - (tree.getScreenX() - window->getX()), 100);
+        pumpFor (200);
+        bringToFront();
+        const auto press = tree.getScreenBounds().getCentre();
+
+        // The case is real: the framework lays Deep's menu over Deep.
+        waitPastDoubleClick();
+        ASSERT_TRUE (movePointerTo (press.x, press.y));
+        ASSERT_TRUE (pumpUntil ([&] { return tree.isMouseOver(); }, 3000));
+        bool covered = false;
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            restOnNestThenDeep (rootWindow, [&] (juce::Component&, juce::Component& deepItem, juce::Component& deepMenu) {
+                covered = deepMenu.getScreenBounds().contains (deepItem.getScreenBounds().getCentre());
+            });
+            juce::PopupMenu::dismissAllActiveMenus();
+        });
+        tree.createPopupMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (&tree));
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_TRUE (covered);
+
+        // Deep's menu lies beside Nest's; a click on Deep chooses nothing, a
+        // click on a preset of Deep's menu chooses it.
+        waitPastDoubleClick();
+        ASSERT_TRUE (movePointerTo (press.x, press.y));
+        ASSERT_TRUE (pumpUntil ([&] { return tree.isMouseOver(); }, 3000));
+        juce::String chosen;
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            mouseAt (window->getLocalPoint (nullptr, press), false, 40);
+            restOnNestThenDeep (rootWindow, [&] (juce::Component& nestMenu, juce::Component& deepItem, juce::Component& deepMenu) {
+                juce::Component::SafePointer<juce::Component> open (&deepMenu);
+                const auto deepMenuOnScreen = deepMenu.getScreenBounds();
+                EXPECT_FALSE (deepMenuOnScreen.intersects (nestMenu.getScreenBounds()))
+                    << deepMenuOnScreen.toString() << " over " << nestMenu.getScreenBounds().toString();
+                EXPECT_TRUE (screen.contains (deepMenuOnScreen)) << deepMenuOnScreen.toString();
+
+                pumpFor (300);
+                clickMenu (nestMenu, deepItem.getScreenBounds().getCentre());
+                pumpFor (300);
+                ASSERT_TRUE (open != nullptr && open->isCurrentlyModal (false)) << "the click on Deep closed the menus";
+                EXPECT_EQ (processor->getLivePresetPath(), "B.tzdp");
+
+                auto* middleItem = deepMenu.getComponentAt (deepMenu.getLocalBounds().getCentre());
+                ASSERT_NE (middleItem, nullptr);
+                chosen = "Nest/Deep/D" + juce::String (deepMenu.getIndexOfChildComponent (middleItem) + 1).paddedLeft ('0', 3) + ".tzdp";
+                const auto middlePreset = middleItem->getScreenBounds().getCentre();
+                movePointerTo (middlePreset.x, middlePreset.y);
+                clickMenu (deepMenu, middlePreset);
+            });
+        });
+        mouseAt (window->getLocalPoint (nullptr, press), true, 60);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        ASSERT_TRUE (chosen.isNotEmpty());
+        EXPECT_EQ (processor->getLivePresetPath(), chosen);
+        processor->setLivePresetPath ("B.tzdp");
     }
 }
 
