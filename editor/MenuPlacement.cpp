@@ -299,13 +299,13 @@ namespace
                     break;
             }
 
-            // Items are kept narrow enough (MenuItemText) for one column to fit
-            // beside any item. It can still touch its item: the framework
-            // lets a sub-menu of a sub-menu go on in its parent's direction
-            // when it fits 4 pixels from the screen's edge, then keeps it 6
-            // pixels from that edge, a pixel over the item. Should one column
-            // not fit at all, the framework lays it out narrower, on the side
-            // with more room.
+            // With no number of columns clear of the item, the menu keeps to
+            // one. Items are kept narrow enough (MenuItemText) for one column
+            // to fit beside any item, but the framework lets a sub-menu of a
+            // sub-menu go on in its parent's direction when it fits 4 pixels
+            // from the screen's edge, then keeps it 6 pixels from that edge:
+            // a pixel over its item. One column that fits on neither side the
+            // framework lays out narrower, on the side with more room.
             if (! chosen.has_value())
                 chosen = menuSize (items, 1, tree.frame, tree.screen);
 
