@@ -355,5 +355,14 @@ int DalvexOptionMenuTree::menuScreenWidth() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
-    return display != nullptr ? display->safeAreaInsets.subtractedFrom (display->totalArea).getWidth() : 0;
+    if (display == nullptr)
+        return 0;
+
+    // The framework lays the menus out in the label's scale, in which a
+    // scaled-up window's screen is narrower.
+    const juce::PopupMenu::Options options;
+    const float scale = getMenuLookAndFeel().shouldPopupMenuScaleWithTargetComponent (options)
+                            ? juce::Component::getApproximateScaleFactorForComponent (this)
+                            : 1.0f;
+    return juce::roundToInt ((float) display->safeAreaInsets.subtractedFrom (display->totalArea).getWidth() / scale);
 }

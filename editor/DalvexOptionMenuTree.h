@@ -137,7 +137,7 @@ private:
     // the middle to the widest item the menu's screen allows.
     juce::String menuItemText (const juce::String& name, const juce::String& extension) const;
     // The width of the screen the menu opens on (the label's, else the main
-    // one); 0 when there is none.
+    // one), in the menus' coordinates; 0 when there is none.
     int menuScreenWidth() const;
 
     std::vector<juce::PopupMenu> menus;

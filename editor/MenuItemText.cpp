@@ -5,7 +5,8 @@ namespace MenuItemText
 int maxItemWidth (int screenWidth)
 {
     constexpr int widest = 480;
-    return screenWidth > 0 ? juce::jmin (widest, screenWidth / 3) : widest;
+    constexpr int keptFree = 90;
+    return screenWidth > 0 ? juce::jlimit (1, widest, (screenWidth - keptFree) / 3) : widest;
 }
 
 namespace

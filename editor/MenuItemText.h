@@ -13,13 +13,14 @@
 // stay readable.
 namespace MenuItemText
 {
-// The widest a menu item may be on a screen screenWidth pixels wide: a third
-// of the screen, at most 480. Beside a menu that is at most a third of the
-// screen wide there is at least a third on one side, where a sub-menu of the
-// same bound fits (the framework keeps 32 pixels of margin, and grants a
-// sub-menu a third of its parent item's width more); 480 pixels hold some 70
-// characters, plenty to tell names apart on a larger screen. A screen of
-// unknown width (none, or no display) gives 480.
+// The widest a menu item may be on a screen screenWidth pixels wide (in the
+// menus' own coordinates): a third of the screen less 90 pixels, at most 480.
+// Wherever an item of that width lies, one side of it holds a column of the
+// same width (each with the menu's 2-pixel border on both sides) and the 32
+// pixels that the framework keeps free beyond a sub-menu, with a few to
+// spare: a sub-menu always fits beside the item that opens it. 480 pixels
+// hold some 70 characters, plenty to tell names apart on a larger screen. A
+// screen of unknown width (none, or no display) gives 480.
 int maxItemWidth (int screenWidth);
 
 // name followed by end (the extension, ".tzdp", or nothing) as a menu item

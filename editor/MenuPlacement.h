@@ -18,13 +18,24 @@
 // framework ignores; a click on an item, the keyboard, and a press dragged
 // onto an item still choose.
 //
-// The columns are the menu's own column breaks, so that its sub-menus keep
-// the framework's layout: options would pass on to them.
+// A sub-menu opens when the pointer rests on its item, and the framework lays
+// one too wide for either side of the item over the item, under the pointer:
+// the next click on the item, or the release of a press dragged onto it,
+// then chooses what lies there. So no sub-menu, at any depth, covers the
+// item that opens it: it lies beside the item in the fewest columns in which
+// it needs no scrolling, else in as many as fit on one side (it scrolls). The
+// framework's own choice of side is predicted from where the menus will lie
+// (the root menu's place, each window's columns): a sub-menu goes on the
+// side where the framework puts one that fits there.
+//
+// The columns are each menu's own column breaks: options pass on to every
+// sub-menu, and a menu with breaks keeps them.
 namespace MenuPlacement
 {
-// Breaks menu into the columns of its plan and returns the options that
-// show it from control, never over the control. lookAndFeel is the one the
-// menu draws and measures its items with (the default look-and-feel unless
-// the menu was given one).
+// Breaks menu and each of its sub-menus into the columns of their plans and
+// returns the options that show menu from control, never over the control,
+// and each sub-menu never over its item. lookAndFeel is the one the menus
+// draw and measure their items with (the default look-and-feel unless the
+// menu was given one).
 juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel);
 } // namespace MenuPlacement

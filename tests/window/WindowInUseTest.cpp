@@ -21,6 +21,38 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace windowinusetest
 {
+// The menu that an item of an open menu opened (its sub-menu), once it
+// shows; null when none shows within three seconds.
+static juce::Component* waitForSubMenu (const juce::Component& parentMenu)
+{
+    const auto subMenu = [&]() -> juce::Component* {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && modal != &parentMenu && modal->isShowing() ? modal : nullptr;
+    };
+    pumpUntil ([&] { return subMenu() != nullptr; }, 3000);
+    return subMenu();
+}
+
+// Closes every menu when a fatal check failed inside a menu's loop, so that
+// the menu does not wait for a choice and the test goes on.
+struct DismissMenusOnFatalFailure
+{
+    ~DismissMenusOnFatalFailure()
+    {
+        if (::testing::Test::HasFatalFailure())
+            juce::PopupMenu::dismissAllActiveMenus();
+    }
+};
+
+// The menus follow the real pointer, which the tests move as a user's mouse
+// would be moved; it is left in a corner of the screen, away from the menus
+// of the tests that follow.
+struct PointerToCorner
+{
+    juce::Point<int> corner;
+    ~PointerToCorner() { movePointerTo (corner.x, corner.y); }
+};
+
 // The window the standalone application shows: JUCE's own title bar with
 // minimise and close buttons, the editor as content, resizable only if the
 // editor says so. Its close button only counts here; the test closes.
@@ -205,6 +237,38 @@ protected:
 
     bool switchedOn() { return processor->getParameter (paramOnBypass) > 0.0f; }
     float reverbType() { return processor->getParameter (paramReverbType); }
+
+    // count preset files holding the live set in folder (made if need be),
+    // named prefix and a number of three digits from 001.
+    void writeNumberedPresets (const juce::String& folder, const juce::String& prefix, int count)
+    {
+        ASSERT_TRUE (root.getChildFile (folder).createDirectory().wasOk());
+        const auto document = processor->writePreset (true).toString();
+        for (int i = 1; i <= count; ++i)
+            ASSERT_TRUE (
+                root.getChildFile (folder + "/" + prefix + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
+    }
+
+    // Makes presetPath (a file of the preset folder whose reverb type is
+    // typeInTheFiles) the live preset, unedited, then edits it with a click on
+    // a type label that neither the file nor the live set has: the label then
+    // marks the name with "*". The caller checks the mark.
+    void editLivePreset (const juce::String& presetPath, int typeInTheFiles)
+    {
+        auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+        const auto marked = presetPath.upToLastOccurrenceOf (".", false, false) + "*";
+
+        processor->setLivePresetPath (presetPath);
+        processor->programChangedFlag.store (1);
+        processor->parametersChangedFlag.store (1);
+        pumpUntil ([&] { return processor->programChangedFlag.load() == 0; }, 3000);
+
+        int editedType = typeRoom;
+        while (editedType == typeInTheFiles || editedType == (int) (reverbType() * 4.0f))
+            ++editedType;
+        clickEditor (WindowLayout::inWindow (WindowLayout::typeLabel (editedType)).getCentre());
+        pumpUntil ([&] { return (int) (reverbType() * 4.0f) == editedType && tree.getText() == marked; }, 3000);
+    }
 };
 
 // Window coordinates of the controls clicked, and of dialog buttons that lie
@@ -574,19 +638,12 @@ TEST_F (WindowInUse, EveryMenuItemCanBeChosenWithALongPresetName)
     const auto screen = display->totalArea;
     const int maxItemWidth = MenuItemText::maxItemWidth (screen.getWidth());
 
-    // The pointer is moved as a user's mouse would: the menus follow the
-    // real pointer. It is left in a corner, away from the menus of the other
-    // tests.
-    struct PointerToCorner
-    {
-        juce::Point<int> corner;
-        ~PointerToCorner() { movePointerTo (corner.x, corner.y); }
-    } pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
 
     // 250 characters, the longest name the save browser takes (written
     // directly: a temporary file beside it would have too long a name).
     const auto longName = juce::String ("Long ") + juce::String::repeatedString ("Hall ", 48) + "Tails";
-    juce::StringArray names { longName + ".tzdp" };
+    juce::StringArray names { longName + ".tzdp", "Many/" + longName + ".tzdp" };
     for (int i = 1; i <= 60; ++i)
         names.add ("Many/Preset " + juce::String (i).paddedLeft ('0', 2) + ".tzdp");
     ASSERT_TRUE (root.getChildFile ("Many").createDirectory().wasOk());
@@ -641,18 +698,12 @@ TEST_F (WindowInUse, EveryMenuItemCanBeChosenWithALongPresetName)
     };
 
     // Over "Many", its menu opens beside the root menu; its last preset is clicked.
+    int rootMenuWidth = 0;
     menuWatcher.start ([&] (juce::Component& rootWindow) {
-        // A failed check must not leave the menu waiting for a choice.
-        struct DismissOnFailure
-        {
-            ~DismissOnFailure()
-            {
-                if (::testing::Test::HasFatalFailure())
-                    juce::PopupMenu::dismissAllActiveMenus();
-            }
-        } dismissOnFailure;
+        const DismissMenusOnFatalFailure dismissOnFailure;
 
         releaseButton();
+        rootMenuWidth = rootWindow.getWidth();
         const auto* rootMenu = tree.getMenu (tree.getNumMenus() - 1);
         ASSERT_NE (rootMenu, nullptr);
         ASSERT_EQ (rootMenu->getNumItems(), 2); // Many, then the long one
@@ -660,22 +711,17 @@ TEST_F (WindowInUse, EveryMenuItemCanBeChosenWithALongPresetName)
 
         const auto many = menuItemOnScreen (rootWindow, 0);
         ASSERT_TRUE (movePointerTo (many.x, many.y));
-        juce::Component* manyWindow = nullptr;
-        ASSERT_TRUE (pumpUntil (
-            [&] {
-                manyWindow = juce::Component::getCurrentlyModalComponent();
-                return manyWindow != nullptr && manyWindow != &rootWindow && manyWindow->isShowing();
-            },
-            3000));
+        auto* manyWindow = waitForSubMenu (rootWindow);
+        ASSERT_NE (manyWindow, nullptr);
 
         const auto* manyMenu = tree.getMenu (0);
         ASSERT_NE (manyMenu, nullptr);
-        ASSERT_EQ (manyMenu->getNumItems(), 60);
+        ASSERT_EQ (manyMenu->getNumItems(), 61); // the long one, then Preset 01 to 60
         expectUsable (*manyWindow, *manyMenu);
 
         // The framework takes no click on a menu in its first 250 ms.
         pumpFor (300);
-        pointAndChoose (*manyWindow, menuItemOnScreen (*manyWindow, 59));
+        pointAndChoose (*manyWindow, menuItemOnScreen (*manyWindow, 60));
     });
     clickEditor (presetLabel);
     ASSERT_EQ (menuWatcher.runs, 1);
@@ -691,6 +737,33 @@ TEST_F (WindowInUse, EveryMenuItemCanBeChosenWithALongPresetName)
     ASSERT_EQ (menuWatcher.runs, 1);
     EXPECT_EQ (processor->getLivePresetPath(), longName + ".tzdp");
     EXPECT_EQ (tree.getText(), longName);
+
+    // With the root menu in the middle of the screen, its long item leaves
+    // the least room on either side; Many's menu, as wide, still opens beside
+    // Many, and its long preset is clicked.
+    window->setTopLeftPosition (screen.getCentreX() - rootMenuWidth / 2 - (tree.getScreenX() - window->getX()), 40);
+    pumpFor (200);
+    bringToFront();
+    waitPastDoubleClick();
+    menuWatcher.start ([&] (juce::Component& rootWindow) {
+        const DismissMenusOnFatalFailure dismissOnFailure;
+
+        releaseButton();
+        auto* many = rootWindow.getChildComponent (0);
+        ASSERT_NE (many, nullptr);
+        const auto manyOnScreen = many->getScreenBounds();
+        ASSERT_TRUE (movePointerTo (manyOnScreen.getCentreX(), manyOnScreen.getCentreY()));
+        auto* manyWindow = waitForSubMenu (rootWindow);
+        ASSERT_NE (manyWindow, nullptr);
+        EXPECT_FALSE (manyWindow->getScreenBounds().intersects (manyOnScreen)) << manyWindow->getScreenBounds().toString();
+        EXPECT_TRUE (screen.contains (manyWindow->getScreenBounds())) << manyWindow->getScreenBounds().toString();
+
+        pumpFor (300);
+        pointAndChoose (*manyWindow, menuItemOnScreen (*manyWindow, 0));
+    });
+    clickEditor (presetLabel);
+    ASSERT_EQ (menuWatcher.runs, 1);
+    EXPECT_EQ (processor->getLivePresetPath(), "Many/" + longName + ".tzdp");
 }
 
 TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
@@ -772,13 +845,7 @@ TEST_F (WindowInUse, PressThatOpensAMenuNeverChoosesFromItByItsRelease)
     ASSERT_NE (display, nullptr);
     const auto screen = display->totalArea;
 
-    // The menus follow the real pointer, which is moved as a user's mouse
-    // would be; it is left in a corner, away from the menus of other tests.
-    struct PointerToCorner
-    {
-        juce::Point<int> corner;
-        ~PointerToCorner() { movePointerTo (corner.x, corner.y); }
-    } pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
 
     auto writePresets = [this] (int first, int last) {
         const auto document = processor->writePreset (true).toString();
@@ -822,17 +889,7 @@ TEST_F (WindowInUse, PressThatOpensAMenuNeverChoosesFromItByItsRelease)
         bringToFront();
 
         // An edit marks the live preset's name.
-        processor->setLivePresetPath ("Preset 010.tzdp");
-        processor->programChangedFlag.store (1);
-        processor->parametersChangedFlag.store (1);
-        pumpUntil ([&] { return processor->programChangedFlag.load() == 0; }, 3000);
-
-        // A type that neither the file nor the live set has: the click is an edit.
-        int editedType = typeRoom;
-        while (editedType == typeInTheFiles || editedType == (int) (reverbType() * 4.0f))
-            ++editedType;
-        clickEditor (WindowLayout::inWindow (WindowLayout::typeLabel (editedType)).getCentre());
-        pumpUntil ([&] { return (int) (reverbType() * 4.0f) == editedType && tree.getText() == "Preset 010*"; }, 3000);
+        editLivePreset ("Preset 010.tzdp", typeInTheFiles);
         ASSERT_EQ (tree.getText(), "Preset 010*");
         const auto edited = processor->getParameter (paramReverbType);
 
@@ -895,6 +952,289 @@ TEST_F (WindowInUse, PressThatOpensAMenuNeverChoosesFromItByItsRelease)
         {
             EXPECT_EQ (processor->getParameter (paramReverbType), edited);
         }
+    }
+}
+
+TEST_F (WindowInUse, NoSubMenuCoversTheItemThatOpenedIt)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+
+    // A few presets in the root folder, and a sub-folder "Big" of 300 whose
+    // menu is wider than the room on either side of the root menu.
+    writeLivePresetAs ({ "A.tzdp", "B.tzdp", "C.tzdp" });
+    writeNumberedPresets ("Big", "G", 300);
+    const int typeInTheFiles = (int) (reverbType() * 4.0f);
+
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+
+    enum class Open
+    {
+        restThenClick,       // click the label, rest on Big until its menu opens, click Big
+        dragRestRelease,     // press the label, drag onto Big, rest, release there
+        dragRestOntoAPreset, // press the label, drag onto Big, rest, drag onto a preset, release
+    };
+    enum class Choose
+    {
+        byClick,
+        byKeyboard,
+        byTheDrag, // the release of dragRestOntoAPreset
+    };
+
+    // The window near the middle of the screen, where the room on either side
+    // of the root menu is narrower than the framework's own layout of Big's menu.
+    struct Case
+    {
+        const char* what;
+        int labelFromCentre; // the label's left edge, from the screen's centre
+        Open open;
+        Choose choose;
+    };
+
+    const int leftOfCentre = -100, rightOfCentre = 20;
+    const Case cases[] {
+        { "Big left of the centre, rest and click, then a click", leftOfCentre, Open::restThenClick, Choose::byClick },
+        { "Big left of the centre, drag and release, then the keyboard", leftOfCentre, Open::dragRestRelease, Choose::byKeyboard },
+        { "Big left of the centre, drag onto a preset", leftOfCentre, Open::dragRestOntoAPreset, Choose::byTheDrag },
+        { "Big right of the centre, rest and click, then the keyboard", rightOfCentre, Open::restThenClick, Choose::byKeyboard },
+        { "Big right of the centre, drag and release, then a click", rightOfCentre, Open::dragRestRelease, Choose::byClick },
+        { "Big right of the centre, drag onto a preset", rightOfCentre, Open::dragRestOntoAPreset, Choose::byTheDrag },
+    };
+
+    int checkedAt = 0; // labelFromCentre of the place where the case was last shown to be real
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        window->setTopLeftPosition (screen.getCentreX() + c.labelFromCentre - (tree.getScreenX() - window->getX()), 100);
+        pumpFor (200);
+        bringToFront();
+        editLivePreset ("B.tzdp", typeInTheFiles);
+        ASSERT_EQ (tree.getText(), "B*");
+        const auto edited = reverbType();
+
+        // Each menu opens with the real pointer on the label, where the press is.
+        const auto press = tree.getScreenBounds().getCentre();
+        auto pointAtTheLabel = [&] {
+            ASSERT_TRUE (movePointerTo (press.x, press.y));
+            ASSERT_TRUE (pumpUntil ([&] { return tree.isMouseOver(); }, 3000));
+        };
+
+        // The case is real: resting on Big, the framework lays its menu over Big.
+        if (checkedAt != c.labelFromCentre)
+        {
+            checkedAt = c.labelFromCentre;
+            pointAtTheLabel();
+            bool covered = false;
+            menuWatcher.start ([&] (juce::Component& rootWindow) {
+                const auto big = menuItemOnScreen (rootWindow, 0);
+                movePointerTo (big.x, big.y);
+                if (auto* bigMenu = waitForSubMenu (rootWindow))
+                    covered = bigMenu->getScreenBounds().contains (big);
+                juce::PopupMenu::dismissAllActiveMenus();
+            });
+            tree.createPopupMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (&tree));
+            ASSERT_EQ (menuWatcher.runs, 1);
+            EXPECT_TRUE (covered);
+            waitPastDoubleClick();
+        }
+
+        pointAtTheLabel();
+
+        // The button held and the pointer moved as a user's mouse would: the
+        // window that took the press gets the motion.
+        auto dragTo = [&] (juce::Point<int> to) {
+            movePointerTo (to.x, to.y);
+            mouseAt (window->getLocalPoint (nullptr, to), true, 40);
+        };
+
+        juce::String chosen;
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            juce::Component::SafePointer<juce::Component> rootMenu (&rootWindow);
+            auto* bigItem = rootWindow.getChildComponent (0);
+            ASSERT_NE (bigItem, nullptr);
+            const auto big = bigItem->getScreenBounds().getCentre();
+
+            if (c.open == Open::restThenClick)
+            {
+                mouseAt (window->getLocalPoint (nullptr, press), false, 40);
+                movePointerTo (big.x, big.y);
+            }
+            else
+            {
+                dragTo (big);
+            }
+
+            // Beside the root menu, on the screen, in more than one column (its
+            // last preset lies right of its first).
+            juce::Component::SafePointer<juce::Component> bigMenu (waitForSubMenu (rootWindow));
+            ASSERT_NE (bigMenu, nullptr);
+            const auto bigMenuOnScreen = bigMenu->getScreenBounds();
+            EXPECT_FALSE (bigMenuOnScreen.intersects (rootWindow.getScreenBounds()))
+                << bigMenuOnScreen.toString() << " over " << rootWindow.getScreenBounds().toString();
+            EXPECT_TRUE (screen.contains (bigMenuOnScreen)) << bigMenuOnScreen.toString();
+            EXPECT_GT (bigMenu->getChildComponent (bigMenu->getNumChildComponents() - 1)->getX(), 0);
+
+            // The preset at the middle of Big's menu.
+            auto* middleItem = bigMenu->getComponentAt (bigMenu->getLocalBounds().getCentre());
+            ASSERT_NE (middleItem, nullptr);
+            const int middleIndex = bigMenu->getIndexOfChildComponent (middleItem);
+            ASSERT_GE (middleIndex, 0);
+            const auto middlePreset = middleItem->getScreenBounds().getCentre();
+
+            // The framework takes no click on a menu in its first 250 ms.
+            pumpFor (300);
+
+            if (c.open == Open::dragRestOntoAPreset)
+            {
+                dragTo (middlePreset);
+                auto* handler = middleItem->getAccessibilityHandler();
+                ASSERT_NE (handler, nullptr);
+                ASSERT_TRUE (pumpUntil ([&] { return handler->hasFocus (false); }, 3000)) << "the preset is not highlighted";
+                chosen = "Big/G" + juce::String (middleIndex + 1).paddedLeft ('0', 3) + ".tzdp";
+                mouseAt (window->getLocalPoint (nullptr, middlePreset), false, 40);
+                return;
+            }
+
+            if (c.open == Open::restThenClick)
+                clickMenu (rootWindow, big);
+            else
+                mouseAt (window->getLocalPoint (nullptr, big), false, 40);
+
+            // Nothing is chosen: both menus stay open, the edit is kept.
+            pumpFor (300);
+            EXPECT_TRUE (rootMenu != nullptr && bigMenu != nullptr && bigMenu->isCurrentlyModal (false));
+            EXPECT_EQ (processor->getLivePresetPath(), "B.tzdp");
+            EXPECT_EQ (tree.getText(), "B*");
+            EXPECT_EQ (reverbType(), edited);
+            if (bigMenu == nullptr || ! bigMenu->isCurrentlyModal (false))
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                return;
+            }
+
+            // A preset is still chosen by a click or the keyboard.
+            if (c.choose == Choose::byClick)
+            {
+                chosen = "Big/G" + juce::String (middleIndex + 1).paddedLeft ('0', 3) + ".tzdp";
+                movePointerTo (middlePreset.x, middlePreset.y);
+                clickMenu (*bigMenu, middlePreset);
+            }
+            else
+            {
+                chosen = "Big/G002.tzdp";
+                for (auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
+                    typeKey (juce::KeyPress (key));
+            }
+        });
+        mouseAt (window->getLocalPoint (nullptr, press), true, 60);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        ASSERT_TRUE (chosen.isNotEmpty());
+        EXPECT_EQ (processor->getLivePresetPath(), chosen);
+        pumpUntil ([&] { return ! tree.getText().endsWith ("*"); }, 3000);
+        EXPECT_EQ (tree.getText(), chosen.fromFirstOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false));
+        waitPastDoubleClick();
+    }
+}
+
+TEST_F (WindowInUse, NoSubMenuOfASubMenuCoversTheItemThatOpenedIt)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+
+    // "Nest" holds a few presets and "Deep", a sub-folder of 300.
+    writeLivePresetAs ({ "A.tzdp", "B.tzdp" });
+    writeNumberedPresets ("Nest", "N", 5);
+    writeNumberedPresets ("Nest/Deep", "D", 300);
+    processor->setLivePresetPath ("B.tzdp");
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+
+    // Rests on Nest in the root menu, then on Deep in Nest's menu; calls
+    // whenOpen with Deep's item and its menu, or fails.
+    auto restOnNestThenDeep =
+        [] (juce::Component& rootWindow,
+            const std::function<void (juce::Component & nestMenu, juce::Component & deepItem, juce::Component & deepMenu)>& whenOpen) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            const auto nest = menuItemOnScreen (rootWindow, 0);
+            ASSERT_TRUE (movePointerTo (nest.x, nest.y));
+            auto* nestMenu = waitForSubMenu (rootWindow);
+            ASSERT_NE (nestMenu, nullptr);
+            auto* deepItem = nestMenu->getChildComponent (0);
+            ASSERT_NE (deepItem, nullptr);
+            const auto deep = deepItem->getScreenBounds().getCentre();
+            ASSERT_TRUE (movePointerTo (deep.x, deep.y));
+            auto* deepMenu = waitForSubMenu (*nestMenu);
+            ASSERT_NE (deepMenu, nullptr);
+            whenOpen (*nestMenu, *deepItem, *deepMenu);
+        };
+
+    // Nest's menu beside the root menu, Deep's with too little room on either
+    // side for the framework's own layout.
+    for (const int labelFromCentre : { -200, -50 })
+    {
+        SCOPED_TRACE (labelFromCentre);
+        window->setTopLeftPosition (screen.getCentreX() + labelFromCentre - (tree.getScreenX() - window->getX()), 100);
+        pumpFor (200);
+        bringToFront();
+        const auto press = tree.getScreenBounds().getCentre();
+
+        // The case is real: the framework lays Deep's menu over Deep.
+        waitPastDoubleClick();
+        ASSERT_TRUE (movePointerTo (press.x, press.y));
+        ASSERT_TRUE (pumpUntil ([&] { return tree.isMouseOver(); }, 3000));
+        bool covered = false;
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            restOnNestThenDeep (rootWindow, [&] (juce::Component&, juce::Component& deepItem, juce::Component& deepMenu) {
+                covered = deepMenu.getScreenBounds().contains (deepItem.getScreenBounds().getCentre());
+            });
+            juce::PopupMenu::dismissAllActiveMenus();
+        });
+        tree.createPopupMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (&tree));
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_TRUE (covered);
+
+        // Deep's menu lies beside Nest's; a click on Deep chooses nothing, a
+        // click on a preset of Deep's menu chooses it.
+        waitPastDoubleClick();
+        ASSERT_TRUE (movePointerTo (press.x, press.y));
+        ASSERT_TRUE (pumpUntil ([&] { return tree.isMouseOver(); }, 3000));
+        juce::String chosen;
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            mouseAt (window->getLocalPoint (nullptr, press), false, 40);
+            restOnNestThenDeep (rootWindow, [&] (juce::Component& nestMenu, juce::Component& deepItem, juce::Component& deepMenu) {
+                juce::Component::SafePointer<juce::Component> open (&deepMenu);
+                const auto deepMenuOnScreen = deepMenu.getScreenBounds();
+                EXPECT_FALSE (deepMenuOnScreen.intersects (nestMenu.getScreenBounds()))
+                    << deepMenuOnScreen.toString() << " over " << nestMenu.getScreenBounds().toString();
+                EXPECT_TRUE (screen.contains (deepMenuOnScreen)) << deepMenuOnScreen.toString();
+
+                pumpFor (300);
+                clickMenu (nestMenu, deepItem.getScreenBounds().getCentre());
+                pumpFor (300);
+                ASSERT_TRUE (open != nullptr && open->isCurrentlyModal (false)) << "the click on Deep closed the menus";
+                EXPECT_EQ (processor->getLivePresetPath(), "B.tzdp");
+
+                auto* middleItem = deepMenu.getComponentAt (deepMenu.getLocalBounds().getCentre());
+                ASSERT_NE (middleItem, nullptr);
+                chosen = "Nest/Deep/D" + juce::String (deepMenu.getIndexOfChildComponent (middleItem) + 1).paddedLeft ('0', 3) + ".tzdp";
+                const auto middlePreset = middleItem->getScreenBounds().getCentre();
+                movePointerTo (middlePreset.x, middlePreset.y);
+                clickMenu (deepMenu, middlePreset);
+            });
+        });
+        mouseAt (window->getLocalPoint (nullptr, press), true, 60);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        ASSERT_TRUE (chosen.isNotEmpty());
+        EXPECT_EQ (processor->getLivePresetPath(), chosen);
+        processor->setLivePresetPath ("B.tzdp");
     }
 }
 

@@ -315,7 +315,7 @@ TEST (MenuItemText, LongNamesLoseTheirMiddleAndKeepTheirEnds)
         EXPECT_EQ (MenuItemText::shortened (name, c.end, c.maxWidth, tenPerCharacter), juce::String (juce::CharPointer_UTF8 (c.shown)));
     }
 
-    EXPECT_EQ (MenuItemText::maxItemWidth (1024), 341);
+    EXPECT_EQ (MenuItemText::maxItemWidth (1024), 311);
     EXPECT_EQ (MenuItemText::maxItemWidth (3840), 480);
     EXPECT_EQ (MenuItemText::maxItemWidth (0), 480);
 }
