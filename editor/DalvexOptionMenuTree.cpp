@@ -360,9 +360,6 @@ int DalvexOptionMenuTree::menuScreenWidth() const
 
     // The framework lays the menus out in the label's scale, in which a
     // scaled-up window's screen is narrower.
-    const juce::PopupMenu::Options options;
-    const float scale = getMenuLookAndFeel().shouldPopupMenuScaleWithTargetComponent (options)
-                            ? juce::Component::getApproximateScaleFactorForComponent (this)
-                            : 1.0f;
+    const float scale = MenuPlacement::scaleOf (const_cast<DalvexOptionMenuTree&> (*this), getMenuLookAndFeel());
     return juce::roundToInt ((float) display->safeAreaInsets.subtractedFrom (display->totalArea).getWidth() / scale);
 }

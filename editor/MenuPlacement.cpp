@@ -331,9 +331,7 @@ juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& con
 
     // The framework measures a top-level menu, and its sub-menus, in the
     // control's scale.
-    const float scale = lookAndFeel.shouldPopupMenuScaleWithTargetComponent (options)
-                            ? juce::Component::getApproximateScaleFactorForComponent (&control)
-                            : 1.0f;
+    const float scale = scaleOf (control, lookAndFeel);
     const auto screen = (display->safeAreaInsets.subtractedFrom (display->totalArea).toFloat() / scale).toNearestInt();
     const auto controlArea = (controlOnScreen.toFloat() / scale).toNearestInt();
 
@@ -361,5 +359,12 @@ juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& con
     if (where.beside)
         options = options.withTargetScreenArea ((where.targetArea.toFloat() * scale).toNearestInt());
     return options;
+}
+
+float scaleOf (juce::Component& control, juce::LookAndFeel& lookAndFeel)
+{
+    return lookAndFeel.shouldPopupMenuScaleWithTargetComponent (juce::PopupMenu::Options().withTargetComponent (&control))
+               ? juce::Component::getApproximateScaleFactorForComponent (&control)
+               : 1.0f;
 }
 } // namespace MenuPlacement

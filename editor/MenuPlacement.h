@@ -38,4 +38,9 @@ namespace MenuPlacement
 // draw and measure their items with (the default look-and-feel unless the
 // menu was given one).
 juce::PopupMenu::Options optionsFor (juce::PopupMenu& menu, juce::Component& control, juce::LookAndFeel& lookAndFeel);
+
+// The scale in which the framework measures and places the menus that
+// control opens: the control's own when lookAndFeel scales menus with their
+// target, else 1. Screen sizes divided by it are in the menus' coordinates.
+float scaleOf (juce::Component& control, juce::LookAndFeel& lookAndFeel);
 } // namespace MenuPlacement
