@@ -3,8 +3,10 @@
 #include "Dalvex2StateKickButton.h"
 #include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
+#include "FileNames.h"
 #include "NameFont.h"
 #include "NameRules.h"
+#include "NativeFiles.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "WindowLayout.h"
 
@@ -132,7 +134,8 @@ void DalvexNewFolderComponent::createFolder()
 {
     // Spaces before and after the name are dropped; a name of only spaces
     // and dots ("." and ".." name folders that exist) makes nothing.
-    const auto name = NameRules::trimmed (juce::File::createLegalFileName (NameRules::trimmed (textEditor_->getText())));
+    const auto name =
+        FileNames::fromText (NameRules::trimmed (juce::File::createLegalFileName (NameRules::trimmed (textEditor_->getText()))));
 
     if (NameRules::isBlank (name) || fileBrowser == nullptr)
         return;
@@ -141,7 +144,7 @@ void DalvexNewFolderComponent::createFolder()
     // also remake a shown folder that has disappeared, with its parents.
     const auto folder = fileBrowser->getRoot();
 
-    if (! folder.isDirectory())
+    if (! NativeFiles::isFolder (folder))
     {
         showMessage (cannotCreateMessage);
         return;
@@ -152,13 +155,13 @@ void DalvexNewFolderComponent::createFolder()
     // and created.
     const juce::File child (folder.getFullPathName() + juce::File::getSeparatorString() + name);
 
-    if (child.exists() || child.isSymbolicLink())
+    if (NativeFiles::entryExists (child))
     {
         showMessage (folderExistsMessage);
         return;
     }
 
-    if (child.getParentDirectory() != folder || child.createDirectory().failed() || ! child.isDirectory())
+    if (child.getParentDirectory() != folder || ! NativeFiles::createFolder (child))
     {
         showMessage (cannotCreateMessage);
         return;

@@ -6,19 +6,16 @@
 #include "NameFont.h"
 #include "PresetRoot.h"
 
-#include <sys/stat.h>
-
 namespace
 {
-// A symbolic link is listed only when it leads to a regular file: a dangling
-// link, or one to a device or a FIFO, holds nothing to choose.
-bool isListedFile (const juce::File& file)
+// Whether name matches one of the wildcard's ';'- or ','-separated patterns,
+// with letter case, as the file system tells names apart.
+bool matchesWildcard (const juce::String& name, const juce::String& wildcard)
 {
-    const auto path = file.getFullPathName();
-    struct stat info;
-    if (::lstat (path.toRawUTF8(), &info) != 0)
-        return false;
-    return ! S_ISLNK (info.st_mode) || (::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode));
+    for (const auto& pattern : juce::StringArray::fromTokens (wildcard, ";,", "\"'"))
+        if (name.matchesWildcard (pattern.trim(), false))
+            return true;
+    return false;
 }
 
 // The menus' look-and-feel (getMenuLookAndFeel), made on first use.
@@ -267,12 +264,9 @@ bool DalvexOptionMenuTree::createMenuTree()
     return found;
 }
 
-bool DalvexOptionMenuTree::firstVisit (const juce::File& folder)
+bool DalvexOptionMenuTree::firstVisit (std::uint64_t device, std::uint64_t inode)
 {
-    struct stat info;
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return true;
-    return visitedFolders.insert ({ (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino }).second;
+    return visitedFolders.insert ({ device, inode }).second;
 }
 
 int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, const juce::String& selectedFullPath, bool& found)
@@ -284,7 +278,8 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
         fileNames.clear();
         nextItemId = 1;
         visitedFolders.clear();
-        firstVisit (folder);
+        if (std::uint64_t device = 0, inode = 0; NativeFiles::identityOf (folder, device, inode))
+            firstVisit (device, inode);
     }
 
     juce::PopupMenu menu;
@@ -292,34 +287,39 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
     // the window it opens from); every menu carries it, copies included.
     menu.setLookAndFeel (&getMenuLookAndFeel());
 
+    // Listed by the entries' own bytes: a name that is no UTF-8 is kept in
+    // the text form of FileNames, and shown readably.
+    auto entries = NativeFiles::list (folder);
+    FileOrder::sortByName (entries);
+
     if (recursive)
     {
         std::vector<std::pair<juce::String, int>> subFolders;
 
-        auto subFolderFiles = folder.findChildFiles (juce::File::findDirectories, false, "*");
-        FileOrder::sortByName (subFolderFiles);
-
-        for (const auto& sub : subFolderFiles)
+        for (const auto& entry : entries)
         {
-            if (sub.isSymbolicLink() || ! firstVisit (sub))
+            if (entry.kind != NativeFiles::Kind::folder || entry.isLink || ! firstVisit (entry.device, entry.inode))
                 continue;
-            subFolders.emplace_back (readableFileName (sub.getFullPathName()), createSubMenu (sub, false, selectedFullPath, found));
+            const auto sub = entry.in (folder);
+            subFolders.emplace_back (readableText (entry.name), createSubMenu (sub, false, selectedFullPath, found));
         }
 
         for (const auto& [name, index] : subFolders)
             menu.addSubMenu (menuItemText (name, {}), menus[(size_t) index], true);
     }
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, fileWildcard);
-    FileOrder::sortByName (files);
-
-    for (const auto& file : files)
+    for (const auto& entry : entries)
     {
-        if (! isListedFile (file))
+        // Every entry that is no folder is listed (a FIFO, say, which then
+        // fails to load with a message), but a symbolic link only when it
+        // leads to a regular file: a dangling link, or one to a device or a
+        // FIFO, holds nothing to choose.
+        const bool listed = entry.kind == NativeFiles::Kind::file || (! entry.isLink && entry.kind == NativeFiles::Kind::other);
+        if (! listed || ! matchesWildcard (entry.name, fileWildcard))
             continue;
 
         const int n = nextItemId;
-        const auto fullPath = file.getFullPathName();
+        const auto fullPath = entry.in (folder).getFullPathName();
         const bool ticked = selectedFullPath.isNotEmpty() && fullPath == selectedFullPath;
         if (ticked)
         {
@@ -328,8 +328,8 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
         }
         // Shown by name and extension as readable text, whatever bytes the
         // file name holds.
-        const auto name = presetNameOf (fullPath);
-        menu.addItem (n, menuItemText (name, readableFileName (fullPath).substring (name.length())), true, ticked);
+        const auto name = presetNameOf (entry.name);
+        menu.addItem (n, menuItemText (name, readableText (entry.name).substring (name.length())), true, ticked);
         filePaths.add (fullPath);
         fileNames.add (name);
         nextItemId = n + 1;

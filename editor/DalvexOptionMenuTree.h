@@ -132,7 +132,7 @@ protected:
 private:
     juce::String relativePathOf (const juce::String& fullPath) const;
     int createSubMenu (const juce::File& folder, bool isRoot, const juce::String& selectedFullPath, bool& found);
-    bool firstVisit (const juce::File& folder);
+    bool firstVisit (std::uint64_t device, std::uint64_t inode);
     // The text of the menu item for a name and its extension, shortened in
     // the middle to the widest item the menu's screen allows.
     juce::String menuItemText (const juce::String& name, const juce::String& extension) const;

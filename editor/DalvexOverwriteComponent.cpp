@@ -49,7 +49,7 @@ bool DalvexOverwriteComponent::askToOverwriteLivePreset()
     const auto file = resolvePresetPath (processor->getLivePresetPath());
     const auto relative = presetRelativePath (file);
 
-    if (relative.isEmpty() || ! file.existsAsFile())
+    if (relative.isEmpty() || ! NativeFiles::isFile (file))
         return false;
 
     targetFile = file;
@@ -65,7 +65,7 @@ bool DalvexOverwriteComponent::saveInto (const juce::File& file)
 
     const auto relative = presetRelativePath (file);
 
-    if (relative.isEmpty() || file.isDirectory())
+    if (relative.isEmpty() || NativeFiles::isFolder (file))
         return false;
 
     if (presetMenu->writePreset (processor, file.getFullPathName()))

@@ -8,7 +8,6 @@
 #include "WindowLayout.h"
 
 #include <cstring>
-#include <unistd.h>
 
 namespace
 {
@@ -52,13 +51,7 @@ juce::String DalvexPresetBrowser::withPresetExtension (const juce::String& path)
 
 int DalvexPresetBrowser::maxNameBytes (const juce::File& folder)
 {
-    // The file system of the nearest folder that exists decides.
-    auto existing = folder;
-    while (! existing.isDirectory() && existing.getParentDirectory() != existing)
-        existing = existing.getParentDirectory();
-
-    const auto longest = ::pathconf (existing.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
-    return (longest > 0 ? (int) longest : 255) - (int) std::strlen (presetExtension);
+    return NativeFiles::longestNameIn (folder) - (int) std::strlen (presetExtension);
 }
 
 juce::String DalvexPresetBrowser::NameLengthFilter::filterNewText (juce::TextEditor& box, const juce::String& newInput)
@@ -119,7 +112,8 @@ void DalvexPresetBrowser::timerCallback()
     // In save mode the framework counts the chosen file valid when it is not
     // an existing folder.
     const bool inside = chosenPathIsInside();
-    enableButton (okButton.get(), inside && fileBrowser->currentFileIsValid() && ! chosenNameIsBlank() && ! chosenFile().isDirectory());
+    enableButton (okButton.get(),
+                  inside && fileBrowser->currentFileIsValid() && ! chosenNameIsBlank() && ! NativeFiles::isFolder (chosenFile()));
     enableButton (newFolderButton.get(), inside);
 }
 
@@ -153,7 +147,7 @@ void DalvexPresetBrowser::savePreset()
     if (relative.isEmpty())
         return;
 
-    if (file.existsAsFile())
+    if (NativeFiles::isFile (file))
     {
         overwriteComponent_->setBounds (WindowLayout::overlay);
         overwriteComponent_->targetFile = file;

@@ -3,42 +3,6 @@
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 
-#include <cstdio>
-
-namespace
-{
-// Writes text beside target under a short name the preset menu never lists
-// (hidden, ".tmp"; short, so that any target name the file system takes can
-// be saved), checks that every byte arrived, then renames it over target.
-// rename() replaces the target in one step: a failure at any point leaves
-// the old file as it was, and no reader ever sees a part of either.
-bool replaceFileContent (const juce::File& target, const juce::MemoryOutputStream& text)
-{
-    const auto folder = target.getParentDirectory();
-    if (! folder.createDirectory().wasOk() || target.isDirectory())
-        return false;
-
-    const auto temp = folder.getNonexistentChildFile (".saving", ".tmp", false);
-    const juce::TemporaryFile removeTempOnExit (target, temp);
-
-    {
-        juce::FileOutputStream out (temp);
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (a full disk, a file-size limit) is not always reported
-    // by the stream.
-    if (temp.getSize() != (juce::int64) text.getDataSize())
-        return false;
-
-    return std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-}
-} // namespace
-
 DalvexPresetMenu::DalvexPresetMenu (const juce::String& name) : DalvexOptionMenuTree (name) {}
 
 DalvexPresetMenu::~DalvexPresetMenu() = default;
@@ -92,7 +56,7 @@ void DalvexPresetMenu::compareAndMarkPreset (TavilonZD4819AudioProcessor* proces
         return;
 
     const auto file = locate (getSelectedFilePath()).file;
-    if (! file.existsAsFile())
+    if (! NativeFiles::isFile (file))
         return;
 
     if (processor->comparePreset (parsePresetFile (file)))
@@ -105,7 +69,7 @@ int DalvexPresetMenu::readPreset (TavilonZD4819AudioProcessor* processor, juce::
         return presetNotADocument;
 
     const auto file = locate (path).file;
-    if (! file.existsAsFile())
+    if (! NativeFiles::isFile (file))
         return presetNotADocument;
 
     return processor->readPreset (parsePresetFile (file), true);
@@ -126,7 +90,8 @@ bool DalvexPresetMenu::writePreset (TavilonZD4819AudioProcessor* processor, juce
     juce::MemoryOutputStream text;
     processor->writePreset (true).writeTo (text, format);
 
-    const bool written = replaceFileContent (location.file, text);
+    // Written beside the file and renamed over it, by the path's own bytes.
+    const bool written = NativeFiles::replaceFile (location.file, text.getData(), text.getDataSize());
 
     setSelectedFilePath (location.relativePath);
     // An old file that was kept does not hold the live values.

@@ -1,16 +1,18 @@
 #include "FileOrder.h"
 
+#include "FileNames.h"
+
 #include <algorithm>
 
-bool FileOrder::comesBefore (const juce::File& a, const juce::File& b)
+bool FileOrder::comesBefore (const juce::String& nameA, const juce::String& nameB)
 {
-    const auto nameA = a.getFileName();
-    const auto nameB = b.getFileName();
-
-    if (const int order = nameA.compareNatural (nameB, false); order != 0)
+    if (const int order = FileNames::readable (nameA).compareNatural (FileNames::readable (nameB), false); order != 0)
         return order < 0;
 
     return nameA.compare (nameB) < 0;
 }
 
-void FileOrder::sortByName (juce::Array<juce::File>& files) { std::sort (files.begin(), files.end(), comesBefore); }
+void FileOrder::sortByName (std::vector<NativeFiles::Entry>& entries)
+{
+    std::sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b) { return comesBefore (a.name, b.name); });
+}

@@ -1,9 +1,13 @@
 #include "FontFileTypeface.h"
 
+#include "FileNames.h"
+#include "NativeFiles.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -126,7 +130,11 @@ namespace
         }
 
     private:
-        static juce::String nameOf (const char* name) { return name != nullptr ? juce::String::fromUTF8 (name) : juce::String(); }
+        // A font's own names are bytes of the font file, not always UTF-8.
+        static juce::String nameOf (const char* name)
+        {
+            return name != nullptr ? FileNames::fromBytes (name, std::strlen (name)) : juce::String();
+        }
 
         // Pairs in either order with every glyph loaded before, so that each
         // pair is looked up once, when its second glyph is loaded.
@@ -164,7 +172,7 @@ juce::Typeface::Ptr open (const juce::File& file, int faceIndex)
     auto library = Library::shared();
     FT_Face face = nullptr;
 
-    if (library->handle == nullptr || FT_New_Face (library->handle, file.getFullPathName().toRawUTF8(), faceIndex, &face) != 0)
+    if (library->handle == nullptr || FT_New_Face (library->handle, NativeFiles::pathOf (file).c_str(), faceIndex, &face) != 0)
         return nullptr;
 
     // Fonts without a Unicode map (symbol fonts) are read through their

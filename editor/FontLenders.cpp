@@ -1,6 +1,9 @@
 #include "FontLenders.h"
 
+#include "FileNames.h"
 #include "FontFileTypeface.h"
+
+#include <cstring>
 
 #include <fontconfig/fontconfig.h>
 
@@ -16,13 +19,22 @@ std::shared_ptr<Object> owned (Object* object, void (*destroy) (Object*))
             } };
 }
 
-const FcChar8* fcString (const juce::String& text) { return reinterpret_cast<const FcChar8*> (text.toRawUTF8()); }
+// Names and paths go to fontconfig as the bytes they stand for, and come back
+// through the one conversion from bytes to text (a font's file name need not
+// be UTF-8).
+void addString (FcPattern* pattern, const char* object, const juce::String& text)
+{
+    const auto bytes = FileNames::toBytes (text);
+    FcPatternAddString (pattern, object, reinterpret_cast<const FcChar8*> (bytes.c_str()));
+}
 
 juce::String stringOf (const FcPattern* font, const char* object)
 {
     FcChar8* value = nullptr;
-    return FcPatternGetString (font, object, 0, &value) == FcResultMatch ? juce::String::fromUTF8 (reinterpret_cast<const char*> (value))
-                                                                         : juce::String();
+    if (FcPatternGetString (font, object, 0, &value) != FcResultMatch || value == nullptr)
+        return {};
+    const auto* text = reinterpret_cast<const char*> (value);
+    return FileNames::fromBytes (text, std::strlen (text));
 }
 
 FcCharSet* charactersOfFont (const FcPattern* font)
@@ -45,7 +57,7 @@ FontLenders::Characters FontLenders::charactersOf (const juce::String& family, c
         return result;
 
     const auto pattern = owned (FcPatternCreate(), FcPatternDestroy);
-    FcPatternAddString (pattern.get(), FC_FAMILY, fcString (family));
+    addString (pattern.get(), FC_FAMILY, family);
     const auto objects = owned (FcObjectSetBuild (FC_STYLE, FC_CHARSET, nullptr), FcObjectSetDestroy);
     const auto fonts = owned (FcFontList (config.get(), pattern.get(), objects.get()), FcFontSetDestroy);
 
@@ -76,7 +88,7 @@ const FontLenders::Order& FontLenders::orderFor (bool bold, bool italic)
         if (config != nullptr)
         {
             const auto pattern = owned (FcPatternCreate(), FcPatternDestroy);
-            FcPatternAddString (pattern.get(), FC_FAMILY, fcString ("sans-serif"));
+            addString (pattern.get(), FC_FAMILY, "sans-serif");
             FcPatternAddInteger (pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
             FcPatternAddInteger (pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
             FcConfigSubstitute (config.get(), pattern.get(), FcMatchPattern);

@@ -521,7 +521,7 @@ void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
         {
             const auto manual = userManualFile();
 
-            if (manual.existsAsFile())
+            if (NativeFiles::isFile (manual))
             {
                 DesktopOpener::openFile (manual);
             }
@@ -539,13 +539,7 @@ void TavilonZD4819AudioProcessorEditor::fileMenuResult (int result)
     }
 }
 
-void TavilonZD4819AudioProcessorEditor::createPresetFolder()
-{
-    const auto root = presetRoot();
-
-    if (! root.isDirectory())
-        root.createDirectory();
-}
+void TavilonZD4819AudioProcessorEditor::createPresetFolder() { NativeFiles::createFolders (presetRoot()); }
 
 juce::File TavilonZD4819AudioProcessorEditor::userManualFile()
 {

@@ -241,12 +241,83 @@ std::unique_ptr<juce::XmlElement> makeProperties()
     return properties;
 }
 
+//==============================================================================
+// Preset paths. A path whose bytes are UTF-8 is written as the text it is, so
+// that any version reads it. A path with bytes that are no UTF-8 (a file named
+// in Latin-1, say) has no text of its own: "presetPath" then holds it as it
+// shows (U+FFFD for each stray sequence, which an earlier version shows in the
+// host's program list), and a third attribute, "presetPathBytes", holds its
+// bytes, each byte that is not printable ASCII, and '%', as '%' and two
+// uppercase hex digits. The bytes are taken only while "presetPath" still
+// reads as they show, so that a hand-edited path is not overridden.
+
+const char* const pathBytesAttribute = "presetPathBytes";
+
+juce::String percentEncoded (const std::string& bytes)
+{
+    juce::String text;
+    text.preallocateBytes (bytes.size() * 3);
+    for (const auto c : bytes)
+    {
+        const auto byte = (unsigned char) c;
+        if (byte < 0x20 || byte >= 0x7f || byte == '%')
+            text << '%' << juce::String::toHexString ((int) byte).toUpperCase().paddedLeft ('0', 2);
+        else
+            text << (char) byte;
+    }
+    return text;
+}
+
+// The bytes of a percent-encoded text; nothing unless every '%' starts two
+// hex digits and the rest is printable ASCII.
+std::optional<std::string> percentDecoded (const juce::String& text)
+{
+    std::string bytes;
+    const auto hexValue = [] (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c); };
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '%')
+        {
+            const int high = hexValue (p.getAndAdvance());
+            const int low = high < 0 ? -1 : hexValue (p.getAndAdvance());
+            if (low < 0)
+                return std::nullopt;
+            bytes.push_back ((char) (high * 16 + low));
+        }
+        else if (c >= 0x20 && c < 0x7f)
+        {
+            bytes.push_back ((char) c);
+        }
+        else
+        {
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
 void addChannel (juce::XmlElement& parent, int channel, const juce::String& presetPath, const float (&values)[numParameters])
 {
     auto* element = parent.createNewChildElement ("Channel");
     element->setAttribute ("channel", channel);
-    element->setAttribute ("presetPath", presetPath);
+    element->setAttribute ("presetPath", FileNames::readable (presetPath));
+    if (! FileNames::isPlainText (presetPath))
+        element->setAttribute (pathBytesAttribute, percentEncoded (FileNames::toBytes (presetPath)));
     addValues (*element, values);
+}
+
+// The preset path a Channel holds (attribute 1, and attribute 2 for its
+// bytes), in the text form of FileNames.
+juce::String presetPathOf (const juce::XmlElement& channel)
+{
+    const auto text = channel.getAttributeValue (1);
+    if (channel.getNumAttributes() > 2)
+        if (const auto bytes = percentDecoded (channel.getAttributeValue (2)))
+            if (const auto path = FileNames::fromBytes (*bytes); FileNames::readable (path) == text)
+                return path;
+    return FileNames::fromText (text);
 }
 
 //==============================================================================
@@ -412,7 +483,7 @@ int TavilonZD4819AudioProcessor::readPreset (std::unique_ptr<juce::XmlElement> d
                 int c = 0;
                 for (auto* channel = firstChild (*preset); channel != nullptr && c < 2; channel = nextSibling (*channel), ++c)
                 {
-                    record.presetPath[c] = channel->getAttributeValue (1);
+                    record.presetPath[c] = presetPathOf (*channel);
                     if (p == activePreset && c == activeChannel)
                     {
                         selectedProgram = p;
@@ -498,7 +569,7 @@ bool TavilonZD4819AudioProcessor::readCurrentProgram (std::unique_ptr<juce::XmlE
 
         for (auto* channel = firstChild (*properties); channel != nullptr && c < 2; channel = nextSibling (*channel), ++c)
         {
-            record.presetPath[c] = channel->getAttributeValue (1);
+            record.presetPath[c] = presetPathOf (*channel);
             collectValues (firstChild (*channel)).storeInto (record.values[c]);
             applied = true;
         }

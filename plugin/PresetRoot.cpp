@@ -1,11 +1,10 @@
 #include "PresetRoot.h"
 
-#include <cstdlib>
+#include "FileNames.h"
+#include "NativeFiles.h"
+
 #include <cstring>
 #include <limits>
-#include <vector>
-
-#include <sys/stat.h>
 
 const char* const presetExtension = ".tzdp";
 
@@ -18,27 +17,6 @@ juce::File presetRoot()
         .getChildFile ("TavilonZD4819");
 }
 
-namespace
-{
-// Follows symbolic links in every component of an existing path.
-juce::File canonical (const juce::File& file)
-{
-    if (! file.exists())
-    {
-        const auto parent = file.getParentDirectory();
-        if (parent == file)
-            return file;
-        return canonical (parent).getChildFile (file.getFileName());
-    }
-    char* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
-    if (resolved == nullptr)
-        return file;
-    juce::File result (juce::String::fromUTF8 (resolved));
-    ::free (resolved);
-    return result;
-}
-} // namespace
-
 bool isInsidePresetRoot (const juce::File& file)
 {
     if (file == juce::File())
@@ -50,7 +28,7 @@ bool isInsidePresetRoot (const juce::File& file)
     auto base = root;
     if (! file.isAChildOf (base))
     {
-        base = canonical (root);
+        base = NativeFiles::resolved (root);
         if (base == root || ! file.isAChildOf (base))
             return false;
     }
@@ -78,12 +56,11 @@ juce::File resolvePresetPath (const juce::String& relativePath)
     for (int i = 0; i < parts.size() - 1; ++i)
     {
         folder = folder.getChildFile (parts[i]);
-        struct stat info;
-        if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        if (! NativeFiles::entryExists (folder))
             break;
-        if (S_ISLNK (info.st_mode))
+        if (NativeFiles::isLink (folder))
             return {};
-        if (! S_ISDIR (info.st_mode))
+        if (! NativeFiles::isFolder (folder))
             break;
     }
 
@@ -92,92 +69,14 @@ juce::File resolvePresetPath (const juce::String& relativePath)
     // (a rename over it), never the file it leads to. A link to a folder or
     // a device names no file; a dangling one names its own entry.
     const auto file = root.getChildFile (relativePath);
-    struct stat info;
-    const auto path = file.getFullPathName();
-    if (::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode) && ::stat (path.toRawUTF8(), &info) == 0
-        && ! S_ISREG (info.st_mode))
+    if (NativeFiles::isLink (file) && NativeFiles::exists (file) && ! NativeFiles::isFile (file))
         return {};
     return file;
 }
 
 //==============================================================================
 
-// text's bytes as characters: each sequence that is no UTF-8 (a stray or
-// truncated sequence, an overlong form, a surrogate, a value above U+10FFFF)
-// becomes one U+FFFD for each of its longest parts that could start a valid
-// sequence, the usual way of showing such bytes. Valid text is returned as it
-// is.
-juce::String readableText (const juce::String& text)
-{
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8());
-    std::vector<juce::juce_wchar> characters;
-    bool replaced = false;
-
-    for (size_t i = 0; bytes[i] != 0;)
-    {
-        const auto lead = bytes[i];
-        if (lead < 0x80)
-        {
-            characters.push_back (lead);
-            ++i;
-            continue;
-        }
-
-        // The number of bytes that follow a lead byte, and its payload.
-        int following = 0;
-        juce::juce_wchar c = 0;
-        if (lead >= 0xc2 && lead <= 0xdf)
-        {
-            following = 1;
-            c = lead & 0x1f;
-        }
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            following = 2;
-            c = lead & 0x0f;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            following = 3;
-            c = lead & 0x07;
-        }
-
-        size_t length = 1;
-        for (; following > 0 && length <= (size_t) following; ++length)
-        {
-            // The second byte's range rules out overlong forms, surrogates and
-            // values above U+10FFFF.
-            juce::uint8 low = 0x80, high = 0xbf;
-            if (length == 1)
-            {
-                if (lead == 0xe0)
-                    low = 0xa0;
-                else if (lead == 0xed)
-                    high = 0x9f;
-                else if (lead == 0xf0)
-                    low = 0x90;
-                else if (lead == 0xf4)
-                    high = 0x8f;
-            }
-
-            const auto next = bytes[i + length];
-            if (next < low || next > high)
-                break;
-            c = (c << 6) | (next & 0x3f);
-        }
-
-        const bool valid = following > 0 && length == (size_t) following + 1;
-        characters.push_back (valid ? c : (juce::juce_wchar) 0xfffd);
-        replaced = replaced || ! valid;
-        i += length;
-    }
-
-    if (! replaced)
-        return text;
-
-    characters.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (characters.data()));
-}
+juce::String readableText (const juce::String& text) { return FileNames::readable (text); }
 
 juce::String readableFileName (const juce::String& path) { return readableText (path).fromLastOccurrenceOf ("/", false, false); }
 
@@ -198,7 +97,7 @@ constexpr int maxDocumentElements = 1024;
 // The longest entity the writers produce, "&#1114111;", and the named ones fit.
 constexpr size_t maxEntityLength = 12;
 
-constexpr juce::int64 maxPresetFileSize = 1 << 20;
+constexpr size_t maxPresetFileSize = 1 << 20;
 } // namespace
 
 bool isDocumentText (const char* text, size_t length)
@@ -249,17 +148,8 @@ std::unique_ptr<juce::XmlElement> parseDocumentText (const char* text, size_t le
 
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
-    // A FIFO or device reads as size 0 and is never opened: opening or
-    // reading it could block or never end.
-    const auto size = file.getSize();
-    if (! file.existsAsFile() || size <= 0 || size > maxPresetFileSize)
-        return {};
-
-    // Reads one byte more than allowed, so that a file that grew meanwhile is
-    // refused without being read whole.
-    juce::FileInputStream in (file);
     juce::MemoryBlock data;
-    if (! in.openedOk() || (juce::int64) in.readIntoMemoryBlock (data, maxPresetFileSize + 1) > maxPresetFileSize)
+    if (! NativeFiles::readFile (file, maxPresetFileSize, data))
         return {};
     return parseDocumentText (static_cast<const char*> (data.getData()), data.getSize());
 }

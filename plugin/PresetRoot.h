@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileNames.h"
+#include "NativeFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -22,19 +25,18 @@ juce::File resolvePresetPath (const juce::String& relativePath);
 
 // The name a preset file shows under, in the preset menu, its label and the
 // host's program list: the last part of path (a full path name or a preset
-// path) without its extension (from its last dot, unless that dot starts the
-// name). File names are bytes, and one written in another encoding (Latin-1,
-// say) is no valid UTF-8: the framework keeps such bytes in a string as they
-// are, but counts and cuts them inconsistently, so a name cut at its last dot
-// could keep part of the extension. Here each sequence of bytes that is no
-// UTF-8 shows as U+FFFD first. For showing only: the file is still named by
-// its own bytes.
+// path, in the text form of FileNames) without its extension (from its last
+// dot, unless that dot starts the name). A name whose bytes are no UTF-8
+// shows as FileNames::readable shows it (U+FFFD for each stray sequence), so
+// that the cut at the last dot never keeps part of the extension. For
+// showing only: the file is still named by its own bytes.
 juce::String presetNameOf (const juce::String& path);
 
 // The last part of path as presetNameOf shows it, extension included.
 juce::String readableFileName (const juce::String& path);
 
-// Text as presetNameOf shows it, whole (a path in a message).
+// Text in the text form as presetNameOf shows it, whole (a path in a
+// message).
 juce::String readableText (const juce::String& text);
 
 // True when file's entry lies inside the preset folder as resolvePresetPath

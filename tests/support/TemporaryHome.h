@@ -1,15 +1,27 @@
 #pragma once
 
+#include "FileNames.h"
+#include "NativeFiles.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-// Writes text to file, creating its folder first.
+// Writes text (as UTF-8) to file, creating its folders first. The file's
+// path is in the text form of FileNames: a name of any bytes is made.
 inline bool makeFile (const juce::File& file, const juce::String& text = "x")
 {
-    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, nullptr);
+    return NativeFiles::replaceFile (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// The text of file (read by its path's own bytes); empty when it cannot be
+// read.
+inline juce::String fileText (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    return NativeFiles::readFile (file, 1 << 24, content) ? content.toString() : juce::String();
 }
 
 // A new, empty folder in the temporary folder, named prefix and six random

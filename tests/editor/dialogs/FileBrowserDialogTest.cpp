@@ -311,8 +311,7 @@ TEST_F (FileBrowserDialogTest, NameThatIsNoUtf8DrawsAsThePresetMenuShowsIt)
     };
 
     // "Café Latin1.tzdp" named in Latin-1: é is the single byte E9.
-    const char bytes[] = "Caf\xe9 Latin1.tzdp";
-    const juce::String name (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes) - 1));
+    const auto name = FileNames::fromBytes ("Caf\xe9 Latin1.tzdp");
     const auto readable = "Caf" + juce::String::charToString ((juce::juce_wchar) 0xfffd) + " Latin1.tzdp";
     EXPECT_TRUE (samePixels (row (name), row (readable)));
 }

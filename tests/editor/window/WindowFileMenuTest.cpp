@@ -210,12 +210,11 @@ TEST_F (WindowFileMenu, NameThatIsNoUtf8ShowsWithoutItsExtensionAndLoadsAndSaves
 {
     // A file named in Latin-1: "Café Latin1.tzdp" with é as the single byte
     // E9, which is no UTF-8. The string holds the file name's own bytes.
-    const char bytes[] = "Caf\xe9 Latin1.tzdp";
-    const juce::String fileName (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes) - 1));
+    const auto fileName = FileNames::fromBytes ("Caf\xe9 Latin1.tzdp");
     const auto file = root.getChildFile (fileName);
     const Values values { 1.0f, 0.5f, 1.0f, 0.3f, 0.6f, 0.7f, 0.2f };
     writePreset (fileName, values);
-    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_TRUE (NativeFiles::isFile (file));
 
     const auto shown = juce::String ("Caf") + juce::String::charToString ((juce::juce_wchar) 0xfffd) + " Latin1";
 
@@ -248,8 +247,8 @@ TEST_F (WindowFileMenu, NameThatIsNoUtf8ShowsWithoutItsExtensionAndLoadsAndSaves
     EXPECT_EQ (messageOf (overwrite()), "Are you sure you want to overwrite this preset?\n\n\"" + shown + ".tzdp\"");
     click (buttonOf (overwrite(), "OK"));
     EXPECT_FALSE (alert().isVisible());
-    EXPECT_TRUE (file.loadFileAsString().contains ("<Value property=\"tone\" type=\"number\">0.25000</Value>"));
-    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+    EXPECT_TRUE (fileText (file).contains ("<Value property=\"tone\" type=\"number\">0.25000</Value>"));
+    EXPECT_EQ (NativeFiles::list (root).size(), 1u);
     EXPECT_EQ (presetName(), shown);
 }
 

@@ -118,9 +118,7 @@ TEST_F (PresetPathTest, PresetFolderBehindALink)
 TEST (PresetNameTest, NameShowsEveryByteAndLosesOnlyTheExtension)
 {
     const auto replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
-    const auto bytesOf = [] (const char* bytes) {
-        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
-    };
+    const auto bytesOf = [] (const char* bytes) { return FileNames::fromBytes (bytes); };
 
     struct Case
     {
