@@ -65,21 +65,25 @@ CC=clang-22 CXX=clang++-22 cmake -S . -B build-rtsan -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build build-rtsan -j"$jobs" --target rtsan_tests
 ctest --test-dir build-rtsan --no-tests=error --output-on-failure -j"$jobs"
 
-# Fuzzing: the state and preset-file readers under libFuzzer with
-# AddressSanitizer and UndefinedBehaviorSanitizer, built with clang, each
-# target run for 60 seconds (both at once) from the seeds in tests/fuzz/corpus;
-# an input that takes longer than 20 seconds counts as a failure.
+# Fuzzing: the state and preset-file readers, and file and folder names made,
+# listed, shown and loaded, under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, built with clang, each target run for 60 seconds
+# (all at once) from the seeds in tests/fuzz/corpus; an input that takes
+# longer than 20 seconds counts as a failure. The name fuzzer's input is two
+# names, so it needs no long inputs. Leaks are not looked for: fontconfig,
+# which the name fuzzer reaches when it draws, keeps its caches to the end.
 run_fuzzers() {
     local dir=build-fuzz
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DTAVILON_SANITIZE=fuzzer-no-link,address,undefined
-    cmake --build "$dir" -j"$jobs" --target state_fuzzer preset_fuzzer
+    cmake --build "$dir" -j"$jobs" --target state_fuzzer preset_fuzzer name_fuzzer
     local name pid pids=() failed=0
-    for name in state preset; do
+    for name in state preset name; do
         mkdir -p "$dir/corpus-$name"
-        "$dir/tests/fuzz/${name}_fuzzer" -max_total_time=60 -timeout=20 -max_len=12000 -detect_leaks=0 -dict=tests/fuzz/dalvex.dict \
+        ASAN_OPTIONS=detect_leaks=0 "$dir/tests/fuzz/${name}_fuzzer" -max_total_time=60 -timeout=20 -max_len="$([ "$name" = name ] && echo 600 || echo 12000)" \
+            -detect_leaks=0 -dict=tests/fuzz/dalvex.dict \
             -artifact_prefix="$dir/$name-" "$dir/corpus-$name" "tests/fuzz/corpus/$name" >"$dir/$name.log" 2>&1 &
         pids+=($!)
     done
@@ -87,7 +91,7 @@ run_fuzzers() {
         wait "$pid" || failed=1
     done
     # On a failure the log's end holds the report and the crashing input's file.
-    tail -n "$([ "$failed" -eq 0 ] && echo 3 || echo 80)" "$dir/state.log" "$dir/preset.log"
+    tail -n "$([ "$failed" -eq 0 ] && echo 3 || echo 80)" "$dir/state.log" "$dir/preset.log" "$dir/name.log"
     return "$failed"
 }
 stage "fuzzing"

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ inline juce::String fileText (const juce::File& file)
 {
     juce::MemoryBlock content;
     return NativeFiles::readFile (file, 1 << 24, content) ? content.toString() : juce::String();
+}
+
+// Deletes folder with everything in it, by the entries' own bytes (the
+// framework's recursive delete lists through its own iterator, which cannot
+// take every name). Links are removed, never followed.
+inline void removeTree (const juce::File& folder)
+{
+    for (const auto& entry : NativeFiles::list (folder))
+    {
+        const auto inner = entry.in (folder);
+        if (entry.kind == NativeFiles::Kind::folder && ! entry.isLink)
+            removeTree (inner);
+        else
+            ::unlink (NativeFiles::pathOf (inner).c_str());
+    }
+    ::rmdir (NativeFiles::pathOf (folder).c_str());
 }
 
 // A new, empty folder in the temporary folder, named prefix and six random
@@ -67,7 +84,7 @@ public:
             ::setenv ("HOME", savedHome.toRawUTF8(), 1);
         else
             ::unsetenv ("HOME");
-        home.deleteRecursively();
+        removeTree (home);
     }
 
     const juce::File& getFolder() const noexcept { return home; }

@@ -3,16 +3,22 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #if TAVILON_FIXTURE_FONTS
 #include "FixtureFonts.h"
 #endif
 
 // Every test binary runs with JUCE initialised (a message manager exists, as
-// in a host); no display is needed.
+// in a host) and without a display.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Headless means headless: without DISPLAY the framework falls back to
+    // ":0.0" and would use any X server that happens to run there (and fail
+    // the run when it goes away). No server ever runs on this display.
+    ::setenv ("DISPLAY", ":65535", 1);
 
 #if TAVILON_FIXTURE_FONTS
     // fontconfig reads FONTCONFIG_FILE when it is first initialised, which

@@ -432,4 +432,103 @@ TEST_F (DocumentTest, ChunksShapedUnlikeOursAreRefused)
     EXPECT_EQ (processor.getCurrentProgram(), 4);
 }
 
+// Preset paths of any bytes come back from a saved project exactly: a path
+// that is UTF-8 is written as its text alone (any version reads it), one that
+// is not shows readably in "presetPath" and keeps its bytes beside it.
+TEST_F (DocumentTest, PresetPathsOfAnyBytesSurviveASaveAndRestore)
+{
+    const std::string hostile[] {
+        "Caf\xe9/Na\xefve \xe0 la.tzdp",
+        std::string ("\xf0\x80\x80\x80") + std::string (200, 'a') + ".tzdp",
+        "Dir\xe9/Sub\xc3/\xed\xa0\x80 \xf4\x90\x80\x80.tzdp",
+        "100% \x93Quote\x94.tzdp",
+    };
+    const juce::String plain[] { juce::CharPointer_UTF8 ("R\xc3\xa4ume/Kammer \xe2\x9c\x93.tzdp"),
+                                 FileNames::fromBytes ("Own \xf4\x8f\xbe\x80.tzdp") };
+
+    int p = 0;
+    for (const auto& bytes : hostile)
+        processor.programs[p++].presetPath[1] = FileNames::fromBytes (bytes);
+    for (const auto& path : plain)
+        processor.programs[p++].presetPath[1] = path;
+    processor.programs[3].activeChannel = 1;
+    processor.setCurrentProgram (3);
+    processor.stopTimer();
+
+    juce::MemoryBlock bank, program;
+    processor.getStateInformation (bank);
+    processor.getCurrentProgramStateInformation (program);
+
+    TavilonZD4819AudioProcessor restored;
+    restored.setStateInformation (bank.getData(), (int) bank.getSize());
+    restored.stopTimer();
+    for (int i = 0; i < p; ++i)
+    {
+        EXPECT_EQ (FileNames::toBytes (restored.programs[i].presetPath[1]), FileNames::toBytes (processor.programs[i].presetPath[1])) << i;
+        EXPECT_EQ (restored.programs[i].presetPath[0], "Init.tzdp");
+    }
+    const auto replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+    EXPECT_EQ (restored.getProgramName (3), "100% " + replacement + "Quote" + replacement);
+
+    TavilonZD4819AudioProcessor single;
+    single.setCurrentProgramStateInformation (program.getData(), (int) program.getSize());
+    single.stopTimer();
+    EXPECT_EQ (FileNames::toBytes (single.programs[0].presetPath[1]), hostile[3]);
+
+    // The document: plain paths as text alone, the others readably with
+    // their bytes percent-encoded in a third attribute.
+    const auto document = processor.writePreset (false);
+    const auto* properties = document.getChildByName ("Properties");
+    const auto channelB = [&] (int i) { return properties->getChildElement (i)->getChildElement (1); };
+    EXPECT_EQ (channelB (0)->getNumAttributes(), 3);
+    EXPECT_EQ (channelB (0)->getAttributeName (2), "presetPathBytes");
+    EXPECT_EQ (channelB (0)->getAttributeValue (2), "Caf%E9/Na%EFve %E0 la.tzdp");
+    EXPECT_EQ (channelB (3)->getAttributeValue (2), "100%25 %93Quote%94.tzdp");
+    EXPECT_EQ (channelB (4)->getNumAttributes(), 2);
+    EXPECT_EQ (channelB (4)->getAttributeValue (1), plain[0]);
+    EXPECT_EQ (channelB (5)->getAttributeValue (1), juce::CharPointer_UTF8 ("Own \xf4\x8f\xbe\x80.tzdp"));
+}
+
+// A path's bytes count only while "presetPath" reads as they show and they
+// are well formed: otherwise the text of "presetPath" is the path (a state
+// written before, or a path edited by hand).
+TEST_F (DocumentTest, PresetPathBytesYieldToTheirText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* bytes;
+        std::string expected;
+    };
+
+    const Case cases[] {
+        { "Edited.tzdp", "Caf%E9.tzdp", "Edited.tzdp" },
+        { "Caf\xef\xbf\xbd.tzdp", "Caf%E9.tzdp", "Caf\xe9.tzdp" },
+        { "Caf\xef\xbf\xbd.tzdp", "Caf%E.tzdp", "Caf\xef\xbf\xbd.tzdp" },
+        { "Caf\xef\xbf\xbd.tzdp", "Caf%", "Caf\xef\xbf\xbd.tzdp" },
+        { "Caf\xef\xbf\xbd.tzdp", "Caf\xc3\xa9.tzdp", "Caf\xef\xbf\xbd.tzdp" },
+        { "Old.tzdp", nullptr, "Old.tzdp" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::XmlElement root ("dalvexPatch");
+        auto* properties = root.createNewChildElement ("Properties");
+        properties->setAttribute ("deviceProductID", productIdentifier);
+        properties->setAttribute ("deviceVersion", "1.0.0");
+        properties->setAttribute ("presetVersion", "1.0");
+        properties->setAttribute ("activeChannel", 0);
+        auto* channel = properties->createNewChildElement ("Channel");
+        channel->setAttribute ("channel", 0);
+        channel->setAttribute ("presetPath", juce::CharPointer_UTF8 (c.text));
+        if (c.bytes != nullptr)
+            channel->setAttribute ("presetPathBytes", juce::CharPointer_UTF8 (c.bytes));
+
+        const auto chunk = chunkAround (root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor.stopTimer();
+        EXPECT_EQ (FileNames::toBytes (processor.programs[0].presetPath[0]), c.expected) << c.text << " " << (c.bytes ? c.bytes : "");
+    }
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
