@@ -13,5 +13,8 @@ namespace FileOrder
 {
 bool comesBefore (const juce::File& a, const juce::File& b);
 
+// The same order for two names.
+bool comesBefore (const juce::String& nameA, const juce::String& nameB);
+
 void sortByName (juce::Array<juce::File>& files);
 } // namespace FileOrder
