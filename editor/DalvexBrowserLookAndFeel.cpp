@@ -1,7 +1,5 @@
 #include "DalvexBrowserLookAndFeel.h"
 
-#include "PresetRoot.h"
-
 const juce::Colour DalvexBrowserLookAndFeel::textGrey (211, 211, 211);
 const juce::Colour DalvexBrowserLookAndFeel::wellColour (16, 18, 21);
 const juce::Colour DalvexBrowserLookAndFeel::boxColour (30, 33, 37);
@@ -91,28 +89,14 @@ juce::Font DalvexBrowserLookAndFeel::getLabelFont (juce::Label& label)
     return NameFont::withFallback (juce::LookAndFeel_V3::getLabelFont (label));
 }
 
-void DalvexBrowserLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
-                                                   const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription,
-                                                   const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
-                                                   int itemIndex, juce::DirectoryContentsDisplayComponent& list)
+void DalvexBrowserLookAndFeel::drawFileListRow (juce::Graphics& g, int width, int height,
+                                                const DalvexFileBrowserComponent::ListedEntry& entry, bool isItemSelected,
+                                                juce::Component& list)
 {
-    // The framework draws the highlight, the icon and the size and date
-    // columns; the name goes where, in the colour and in the font (a
-    // fraction of the row's height) it would draw it, with the fallback.
-    juce::LookAndFeel_V3::drawFileBrowserRow (g, width, height, file, {}, icon, fileSizeDescription, fileTimeDescription, isDirectory,
-                                              isItemSelected, itemIndex, list);
-
-    using DC = juce::DirectoryContentsDisplayComponent;
-    const auto colourId = isItemSelected ? DC::highlightedTextColourId : DC::textColourId;
-    const auto* listComponent = dynamic_cast<juce::Component*> (&list);
-    constexpr int nameX = 32;
-    // Beside the size and date columns the framework draws on wide lists.
-    const int nameEnd = width > 450 && ! isDirectory ? juce::roundToInt ((float) width * 0.7f) : width;
-
-    g.setColour (listComponent != nullptr ? listComponent->findColour (colourId) : findColour (colourId));
-    g.setFont (NameFont::withFallback (juce::Font ((float) height * 0.7f)));
-    // A name that is no valid UTF-8 shows as the preset menu shows it.
-    g.drawFittedText (readableText (filename), nameX, 0, nameEnd - nameX, height, juce::Justification::centredLeft, 1);
+    // The name in the font (a fraction of the row's height) the framework
+    // draws it in, with the fallback.
+    DalvexFileBrowserComponent::drawRowAsTheFrameworkDoes (g, *this, width, height, entry, isItemSelected, list,
+                                                           NameFont::withFallback (juce::Font ((float) height * 0.7f)));
 }
 
 void DalvexBrowserLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

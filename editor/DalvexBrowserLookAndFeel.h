@@ -1,17 +1,19 @@
 #pragma once
 
+#include "DalvexFileBrowserComponent.h"
 #include "NameFont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The look of the framework's file browser inside the file browser dialog:
-// the dialog's dark colours for the list, the path box and the file-name box,
-// the labels in the dialog's grey, and a path box that shows the end of the
-// current folder's path (the folder the user saves into) when the whole path
-// is too long for it. File and folder names, in the list, the labels and the
+// The look of the file browser (DalvexFileBrowserComponent) inside the file
+// browser dialog: the dialog's dark colours for the list, the path box and the
+// file-name box, the labels in the dialog's grey, and a path box that shows
+// the end of the current folder's path (the folder the user saves into) when
+// the whole path is too long for it. File and folder names, in the list, the labels and the
 // path box's menu, draw the characters that their font lacks with another
 // typeface (NameFont).
-class DalvexBrowserLookAndFeel final : public NameFont::MenuFont<juce::LookAndFeel_V3>
+class DalvexBrowserLookAndFeel final : public NameFont::MenuFont<juce::LookAndFeel_V3>,
+                                       public DalvexFileBrowserComponent::LookAndFeelMethods
 {
 public:
     static const juce::Colour textGrey;
@@ -32,9 +34,8 @@ public:
 
     // The framework's row, with the fallback for characters of the file
     // name that its font lacks.
-    void drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file, const juce::String& filename,
-                             juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
-                             bool isDirectory, bool isItemSelected, int itemIndex, juce::DirectoryContentsDisplayComponent& list) override;
+    void drawFileListRow (juce::Graphics& g, int width, int height, const DalvexFileBrowserComponent::ListedEntry& entry,
+                          bool isItemSelected, juce::Component& list) override;
 
     // text as far as it fits in width: the whole text, or "..." followed by
     // its end, starting at a separator where one allows.

@@ -4,6 +4,7 @@
 #include "DalvexDialogImages.h"
 #include "DalvexNewFolderComponent.h"
 #include "NameFont.h"
+#include "NativeFiles.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "WindowLayout.h"
 
@@ -102,7 +103,7 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
     titleText_->setJustificationType (juce::Justification::centred);
     titleText_->setColour (juce::Label::textColourId, labelGrey);
 
-    fileBrowser = std::make_unique<FB> (browserFlags, rootFolder, fileFilter.get(), nullptr);
+    fileBrowser = std::make_unique<DalvexFileBrowserComponent> (browserFlags, rootFolder, fileFilter.get());
     addAndMakeVisible (fileBrowser.get());
     fileBrowser->setBounds (WindowLayout::FileBrowser::browser);
     fileBrowser->addListener (this);
@@ -113,24 +114,17 @@ void DalvexFileBrowser::createBrowser (int browserFlags, const juce::String&)
     fileBrowser->setLookAndFeel (&browserLookAndFeel);
 
     // Typing goes into the file-name box: it is the first to take the
-    // keyboard focus whenever the dialog does.
-    for (auto* child : fileBrowser->getChildren())
-        if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
-            fileNameBox = editor;
-
-    if (fileNameBox != nullptr)
-    {
-        // A typed name may be in any script.
-        NameFont::applyTo (*fileNameBox);
-        fileNameBox->setExplicitFocusOrder (1);
-        fileNameBox->addListener (this);
-        DalvexClickGuard::watchKeysOf (*fileNameBox);
-    }
+    // keyboard focus whenever the dialog does. A typed name may be in any
+    // script.
+    fileNameBox = &fileBrowser->getFileNameBox();
+    NameFont::applyTo (*fileNameBox);
+    fileNameBox->setExplicitFocusOrder (1);
+    fileNameBox->addListener (this);
+    DalvexClickGuard::watchKeysOf (*fileNameBox);
 
     // Return in the list or the name box, and Escape anywhere, close the
     // dialog by keyboard.
-    if (auto* list = dynamic_cast<juce::Component*> (fileBrowser->getDisplayComponent()))
-        DalvexClickGuard::watchKeysOf (*list);
+    DalvexClickGuard::watchKeysOf (fileBrowser->getFileList());
 
     DalvexClickGuard::watchKeysOf (*this);
 
@@ -172,10 +166,7 @@ void DalvexFileBrowser::paint (juce::Graphics& g)
         g.drawImageAt (titleImage, 0, 0);
 }
 
-juce::Component* DalvexFileBrowser::fileList() const
-{
-    return fileBrowser != nullptr ? dynamic_cast<juce::Component*> (fileBrowser->getDisplayComponent()) : nullptr;
-}
+juce::Component* DalvexFileBrowser::fileList() const { return fileBrowser != nullptr ? &fileBrowser->getFileList() : nullptr; }
 
 void DalvexFileBrowser::paintOverChildren (juce::Graphics& g)
 {
@@ -205,12 +196,12 @@ void DalvexFileBrowser::needChangeParentModal (bool shouldChangeParentModal) { c
 
 void DalvexFileBrowser::openRootFolderIfDue()
 {
-    // The framework's browser starts in the parent folder when rootFolder
-    // does not exist yet (the window builds this dialog when it opens, before
-    // the preset folder is made) and would stay there. Once the folder
-    // exists, the dialog opens in it; afterwards it reopens where the user
-    // left it, unless that folder has disappeared.
-    if (rootFolder.isDirectory() && (! rootFolderReached || ! fileBrowser->getRoot().isDirectory()))
+    // The browser starts in the parent folder when rootFolder does not exist
+    // yet (the window builds this dialog when it opens, before the preset
+    // folder is made) and would stay there. Once the folder exists, the
+    // dialog opens in it; afterwards it reopens where the user left it,
+    // unless that folder has disappeared.
+    if (NativeFiles::isFolder (rootFolder) && (! rootFolderReached || ! NativeFiles::isFolder (fileBrowser->getRoot())))
         fileBrowser->setRoot (rootFolder);
 
     if (fileBrowser->getRoot() == rootFolder)
@@ -288,11 +279,19 @@ void DalvexFileBrowser::timerCallback()
     bool enable;
 
     if (browserMode == 1)
-        enable = fileBrowser->getSelectedFile (0).existsAsFile();
+    {
+        // Anything but a folder that exists counts as a file.
+        const auto kind = NativeFiles::kindOf (fileBrowser->getSelectedFile (0));
+        enable = kind == NativeFiles::Kind::file || kind == NativeFiles::Kind::other;
+    }
     else if (browserMode == 5)
+    {
         enable = fileBrowser->currentFileIsValid(); // in save mode: not an existing folder
+    }
     else
+    {
         return; // several files or a folder: OK stays enabled
+    }
 
     okButton->setAlpha (enable ? 1.0f : 0.5f);
     okButton->setEnabled (enable);
@@ -317,7 +316,7 @@ void DalvexFileBrowser::cancelButtonClicked() { hide(); }
 
 void DalvexFileBrowser::createNewFolder()
 {
-    if (newFolderComponent_ != nullptr && fileBrowser != nullptr && fileBrowser->getRoot().isDirectory())
+    if (newFolderComponent_ != nullptr && fileBrowser != nullptr && NativeFiles::isFolder (fileBrowser->getRoot()))
         newFolderComponent_->show();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DalvexBrowserLookAndFeel.h"
 #include "DalvexClickGuard.h"
+#include "DalvexFileBrowserComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,9 +11,10 @@
 class Dalvex2StateKickButton;
 class DalvexNewFolderComponent;
 
-// A modal dialog as large as the plug-in window around the framework's file
-// browser: the maker's background and title overlay, film-strip OK and
-// CANCEL buttons and, in save mode, a New Folder button with its dialog.
+// A modal dialog as large as the plug-in window around a file browser
+// (DalvexFileBrowserComponent, which looks and behaves as the framework's):
+// the maker's background and title overlay, film-strip OK and CANCEL buttons
+// and, in save mode, a New Folder button with its dialog.
 // The content is built once by the constructor; show() opens the dialog
 // modally and hide() closes it. OK is enabled by polling every 200 ms while
 // the dialog is shown, and once in show().
@@ -40,8 +42,8 @@ public:
     ~DalvexFileBrowser() override;
 
     void paint (juce::Graphics& g) override;
-    // Frames the file list while it has the keyboard focus: the framework's
-    // list shows no focus of its own.
+    // Frames the file list while it has the keyboard focus: the list (the
+    // framework's list box) shows no focus of its own.
     void paintOverChildren (juce::Graphics& g) override;
 
     // Escape answers CANCEL wherever the focus is in the dialog.
@@ -49,7 +51,7 @@ public:
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     // The file-name box answers Escape with CANCEL (Return goes through the
-    // framework's browser to fileDoubleClicked).
+    // browser to fileDoubleClicked).
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
 
     void timerCallback() override;
@@ -69,13 +71,14 @@ public:
     // Decodes the two-frame button strip of a DialogButtonImage code.
     juce::Image loadButtonImage (int code) const;
 
-    // The framework's browser (null when the mode built no content).
-    juce::FileBrowserComponent* getFileBrowser() const noexcept { return fileBrowser.get(); }
+    // The browser (null when the mode built no content).
+    DalvexFileBrowserComponent* getFileBrowser() const noexcept { return fileBrowser.get(); }
 
-    // The framework browser's file-name box (null when the mode built no content).
+    // The browser's file-name box (null when the mode built no content).
     juce::TextEditor* getFileNameBox() const noexcept { return fileNameBox; }
 
-    // The framework flags of a FileBrowserMode; 0 for a mode outside 1 to 5.
+    // The browser flags (juce::FileBrowserComponent::FileChooserFlags) of a
+    // FileBrowserMode; 0 for a mode outside 1 to 5.
     static int flagsForMode (int browserMode) noexcept;
 
 protected:
@@ -93,7 +96,7 @@ protected:
     std::unique_ptr<Dalvex2StateKickButton> okButton;
     std::unique_ptr<Dalvex2StateKickButton> cancelButton;
     std::unique_ptr<Dalvex2StateKickButton> newFolderButton;
-    std::unique_ptr<juce::FileBrowserComponent> fileBrowser;
+    std::unique_ptr<DalvexFileBrowserComponent> fileBrowser;
     std::unique_ptr<juce::WildcardFileFilter> fileFilter;
     std::unique_ptr<DalvexNewFolderComponent> newFolderComponent_;
 
@@ -110,8 +113,8 @@ private:
     juce::TextEditor* fileNameBox = nullptr;
     DalvexClickGuard clickGuard;
 
-    // Whether the framework's browser has been in rootFolder: it starts in
-    // the parent folder when rootFolder does not exist at construction.
+    // Whether the browser has been in rootFolder: it starts in the parent
+    // folder when rootFolder does not exist at construction.
     bool rootFolderReached = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexFileBrowser)

@@ -17,7 +17,7 @@ juce::Image decode (const void* data, int size) { return juce::ImageFileFormat::
 const juce::Colour labelGrey (211, 211, 211);
 } // namespace
 
-DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* browser,
+DalvexNewFolderComponent::DalvexNewFolderComponent (const juce::String& name, DalvexFileBrowserComponent* browser,
                                                     const juce::String& title)
     : juce::Component (name), fileBrowser (browser)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DalvexClickGuard.h"
+#include "DalvexFileBrowserComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,7 @@ public:
 
     // fileBrowser is the browser whose current folder receives the new
     // folder; it is not owned and must outlive every show() of this dialog.
-    DalvexNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* fileBrowser, const juce::String& title);
+    DalvexNewFolderComponent (const juce::String& name, DalvexFileBrowserComponent* fileBrowser, const juce::String& title);
     ~DalvexNewFolderComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -52,7 +53,7 @@ private:
     std::unique_ptr<Dalvex2StateKickButton> okButton;
     std::unique_ptr<Dalvex2StateKickButton> cancelButton;
     std::unique_ptr<DalvexAlertComponent> alertComponent_;
-    juce::FileBrowserComponent* fileBrowser = nullptr;
+    DalvexFileBrowserComponent* fileBrowser = nullptr;
     DalvexClickGuard clickGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DalvexNewFolderComponent)

@@ -83,7 +83,7 @@ namespace FileBrowser
     // The title label, in proportions of the dialog (the title shown is
     // the overlay picture).
     inline const juce::Rectangle<float> titleLabel { 0.0f, 0.01f, 1.0f, 0.1f };
-    // The framework's browser: folder list, path and file-name box.
+    // The file browser: folder list, path and file-name box.
     inline const juce::Rectangle<int> browser { 12, 59, 300, 275 };
     inline const juce::Rectangle<int> okButton = dialogButtonAt (179, 336);
     inline const juce::Rectangle<int> cancelButton = dialogButtonAt (179, 386);

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "DalvexFileBrowserComponent.h"
 #include "PresetRoot.h"
 #include "TemporaryHome.h"
 
@@ -38,28 +39,50 @@ private:
     std::unique_ptr<TemporaryHome> temporaryHome;
 };
 
-// Waits until the browser's background thread has listed its folder.
-inline void waitForListing (juce::FileBrowserComponent& browser)
-{
-    auto& list = browser.getDisplayComponent()->directoryContentsList;
+// The browser lists its folder at once, on the message thread; what the
+// name box and the list posted meanwhile is delivered here.
+inline void waitForListing (DalvexFileBrowserComponent&) { deliverPostedMessages(); }
 
-    while (list.isStillLoading())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-
-    deliverPostedMessages();
-}
-
-// Names of the entries the browser lists, in listing order.
-inline juce::StringArray listedNames (juce::FileBrowserComponent& browser)
+// Names of the entries the browser lists, in listing order, as it shows them.
+inline juce::StringArray listedNames (DalvexFileBrowserComponent& browser)
 {
     waitForListing (browser);
-    const auto& list = browser.getDisplayComponent()->directoryContentsList;
     juce::StringArray names;
 
-    for (int i = 0; i < list.getNumFiles(); ++i)
-        names.add (list.getFile (i).getFileName());
+    for (int i = 0; i < browser.getNumListedEntries(); ++i)
+        names.add (browser.getListedEntry (i).shownName);
 
     return names;
+}
+
+// Clicks (clicks 1) or double-clicks (2) row of the browser's list where the
+// user would: on the row, scrolled into view.
+inline void clickRow (DalvexFileBrowserComponent& browser, int row, int clicks = 1)
+{
+    auto& list = browser.getFileList();
+    list.scrollToEnsureRowIsOnscreen (row);
+    auto* rowComponent = list.getComponentForRowNumber (row);
+    ASSERT_NE (rowComponent, nullptr) << "row " << row;
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 40.0f, 5.0f },
+                                  juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  rowComponent, rowComponent, now, { 40.0f, 5.0f }, now, clicks, false);
+    rowComponent->mouseDown (press);
+    rowComponent->mouseUp (press);
+
+    if (clicks == 2)
+        rowComponent->mouseDoubleClick (press);
+}
+
+// The row that shows shownName; -1 if none.
+inline int rowShowing (DalvexFileBrowserComponent& browser, const juce::String& shownName)
+{
+    for (int i = 0; i < browser.getNumListedEntries(); ++i)
+        if (browser.getListedEntry (i).shownName == shownName)
+            return i;
+
+    return -1;
 }
 
 // A direct child of parent with that component name and type; null if none.

@@ -3,6 +3,7 @@
 #include "DalvexBrowserLookAndFeel.h"
 #include "DalvexFileBrowser.h"
 #include "DalvexNewFolderComponent.h"
+#include "FileNames.h"
 #include "PaintedInk.h"
 #include "TavilonDialogBoxBinImg.h"
 
@@ -267,8 +268,8 @@ TEST_F (FileBrowserDialogTest, BrowserDrawsInTheDialogsColoursWithGreyLabels)
     auto& browser = *dialog.getFileBrowser();
     waitForListing (browser);
 
-    // The labels inside the framework's browser ("file:", the path box's
-    // text) draw in the dialog's grey, not the look-and-feel's black.
+    // The labels inside the browser ("file:", the path box's text) draw in
+    // the dialog's grey, not the look-and-feel's black.
     juce::Array<juce::Component*> parts;
     collectDescendants (browser, parts);
     int labels = 0;
@@ -284,8 +285,7 @@ TEST_F (FileBrowserDialogTest, BrowserDrawsInTheDialogsColoursWithGreyLabels)
 
     // The list, the path box and the file-name box are dark, as the dialog is.
     const auto image = paintOf (browser);
-    auto* list = dynamic_cast<juce::Component*> (browser.getDisplayComponent());
-    ASSERT_NE (list, nullptr);
+    auto* list = &browser.getFileList();
     const auto listBottom = list->getBounds().getBottomLeft() + juce::Point<int> (20, -5);
 
     for (const auto& [what, where] :
@@ -300,13 +300,15 @@ TEST_F (FileBrowserDialogTest, BrowserDrawsInTheDialogsColoursWithGreyLabels)
 TEST_F (FileBrowserDialogTest, NameThatIsNoUtf8DrawsAsThePresetMenuShowsIt)
 {
     auto& dialog = make (5);
-    auto& list = *dialog.getFileBrowser()->getDisplayComponent();
+    auto& list = dialog.getFileBrowser()->getFileList();
     DalvexBrowserLookAndFeel lookAndFeel;
 
     const auto row = [&] (const juce::String& name) {
         juce::Image image (juce::Image::ARGB, 200, 20, true);
         juce::Graphics g (image);
-        lookAndFeel.drawFileBrowserRow (g, 200, 20, {}, name, nullptr, {}, {}, false, false, 0, list);
+        DalvexFileBrowserComponent::ListedEntry entry;
+        entry.name = name;
+        lookAndFeel.drawFileListRow (g, 200, 20, entry, false, list);
         return image;
     };
 

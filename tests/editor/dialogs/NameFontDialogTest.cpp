@@ -74,13 +74,11 @@ using namefontdialogtest::NameFontDialogTest;
 TEST_F (NameFontDialogTest, ListRowsPathBoxAndNameBoxDrawNamesOfTheSameCharactersInAnotherOrderApart)
 {
     auto& fileBrowser = *browser->getFileBrowser();
-    auto* list = dynamic_cast<juce::ListBox*> (fileBrowser.getDisplayComponent());
-    ASSERT_NE (list, nullptr);
-    const auto& listed = fileBrowser.getDisplayComponent()->directoryContentsList;
+    auto* list = &fileBrowser.getFileList();
 
     auto rowOf = [&] (const juce::String& fileName) -> juce::Component* {
-        for (int i = 0; i < listed.getNumFiles(); ++i)
-            if (listed.getFile (i).getFileName() == fileName)
+        for (int i = 0; i < fileBrowser.getNumListedEntries(); ++i)
+            if (fileBrowser.getListedFile (i).getFileName() == fileName)
                 return list->getComponentForRowNumber (i);
         return nullptr;
     };

@@ -89,7 +89,7 @@ protected:
         TemporaryHomeTest::TearDown();
     }
 
-    juce::FileBrowserComponent& files() { return *browser->getFileBrowser(); }
+    DalvexFileBrowserComponent& files() { return *browser->getFileBrowser(); }
     juce::Button& button (juce::Component& dialog, const char* name) { return *findChild<juce::Button> (dialog, name); }
 
     // Opens the browser in folder, types name and lets the poll run once.

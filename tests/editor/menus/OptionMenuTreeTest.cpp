@@ -1,5 +1,6 @@
 #include "MenuTestSupport.h"
 
+#include "DalvexFileBrowserComponent.h"
 #include "DalvexOptionMenuTree.h"
 #include "MenuItemText.h"
 
@@ -99,18 +100,14 @@ TEST_F (OptionMenuTreeTest, FoldersAndFilesAreSortedByNameAsTheFileBrowserListsT
     tree->nextResult();
     EXPECT_EQ (tree->getSelectedFilePath(), "Alpha/a.tzdp");
 
-    // The framework's file browser, which the save browser shows, orders
-    // the root's files (and, apart from them, its folders) the same way.
+    // The file browser, which the save browser shows, orders the root's
+    // files (and, apart from them, its folders) the same way.
     juce::WildcardFileFilter filter ("*.tzdp", "*", {});
-    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, root, &filter,
-                                        nullptr);
-    auto& list = browser.getDisplayComponent()->directoryContentsList;
-    while (list.isStillLoading())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    DalvexFileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, root, &filter);
 
     juce::StringArray browserFiles, browserFolders;
-    for (int i = 0; i < list.getNumFiles(); ++i)
-        (list.getFile (i).isDirectory() ? browserFolders : browserFiles).add (list.getFile (i).getFileName());
+    for (int i = 0; i < browser.getNumListedEntries(); ++i)
+        (browser.getListedEntry (i).isFolder ? browserFolders : browserFiles).add (browser.getListedFile (i).getFileName());
 
     EXPECT_EQ (browserFolders.joinIntoString ("|"), "Alpha|folder 9|folder 10|zeta");
     EXPECT_EQ (browserFiles.size(), 7);
