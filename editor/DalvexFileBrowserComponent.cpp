@@ -16,14 +16,6 @@ namespace
 using FB = juce::FileBrowserComponent;
 using DC = juce::DirectoryContentsDisplayComponent;
 
-// The entry called name in folder, taken literally: getChildFile would read a
-// name starting with "~" as a home folder.
-juce::File childOf (const juce::File& folder, const juce::String& name)
-{
-    const auto path = folder.getFullPathName();
-    return juce::File (path.endsWithChar ('/') ? path + name : path + "/" + name);
-}
-
 // The process's working folder, from its bytes.
 juce::File workingFolder()
 {
@@ -78,7 +70,7 @@ public:
     {
         if (row < 0 || row >= getNumEntries())
             return {};
-        return childOf (folder, entries[(size_t) row].name);
+        return NativeFiles::childOf (folder, entries[(size_t) row].name);
     }
 
     // Shows newEntries as the listing of newFolder. Another folder starts
@@ -360,7 +352,7 @@ DalvexFileBrowserComponent::DalvexFileBrowserComponent (int flagsToUse, const ju
     if (fileName.isNotEmpty())
     {
         showNameOf (fileName, juce::sendNotification);
-        fileList->selectFile (childOf (currentRoot, fileName));
+        fileList->selectFile (NativeFiles::childOf (currentRoot, fileName));
     }
 
     startTimer (2000);
@@ -405,7 +397,7 @@ juce::File DalvexFileBrowserComponent::fileNamedByNameBox() const
     const auto text = fileNameBox.getText();
 
     if (nameBoxEntry.isNotEmpty() && text == nameBoxEntryText)
-        return childOf (currentRoot, nameBoxEntry);
+        return NativeFiles::childOf (currentRoot, nameBoxEntry);
 
     return currentRoot.getChildFile (FileNames::fromText (text));
 }
@@ -463,7 +455,7 @@ std::vector<DalvexFileBrowserComponent::ListedEntry> DalvexFileBrowserComponent:
         // leads nowhere, are listed when the filter suits their names.
         const bool isFolder = found.kind == NativeFiles::Kind::folder;
 
-        if (! isFolder && ! isFileSuitable (childOf (currentRoot, found.name)))
+        if (! isFolder && ! isFileSuitable (NativeFiles::childOf (currentRoot, found.name)))
             continue;
 
         ListedEntry entry;

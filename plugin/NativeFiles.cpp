@@ -67,6 +67,14 @@ bool writeAll (int fd, const void* data, std::size_t size)
 }
 } // namespace
 
+juce::File NativeFiles::childOf (const juce::File& folder, const juce::String& name)
+{
+    const auto path = folder.getFullPathName();
+    return juce::File (path.endsWithChar ('/') ? path + name : path + "/" + name);
+}
+
+juce::File NativeFiles::Entry::in (const juce::File& folder) const { return childOf (folder, name); }
+
 std::string NativeFiles::pathOf (const juce::File& file) { return FileNames::toBytes (file.getFullPathName()); }
 
 NativeFiles::Kind NativeFiles::kindOf (const juce::File& file)

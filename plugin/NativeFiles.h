@@ -46,8 +46,13 @@ struct Entry
     juce::int64 size = 0;
     juce::Time modified;
     std::uint64_t device = 0, inode = 0; // of what the entry leads to
-    juce::File in (const juce::File& folder) const { return folder.getChildFile (name); }
+    juce::File in (const juce::File& folder) const;
 };
+
+// The entry called name (in the text form) in folder, taken literally:
+// juce::File::getChildFile would read a name that starts with "~" as a home
+// folder ("~" as the user's, "~root" as root's).
+juce::File childOf (const juce::File& folder, const juce::String& name);
 
 // Every entry of folder but "." and "..", in the order the file system lists
 // them; none when it cannot be read.

@@ -55,7 +55,7 @@ juce::File resolvePresetPath (const juce::String& relativePath)
     auto folder = root;
     for (int i = 0; i < parts.size() - 1; ++i)
     {
-        folder = folder.getChildFile (parts[i]);
+        folder = NativeFiles::childOf (folder, parts[i]);
         if (! NativeFiles::entryExists (folder))
             break;
         if (NativeFiles::isLink (folder))

@@ -5,7 +5,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -27,18 +29,15 @@ inline juce::String fileText (const juce::File& file)
 
 // Deletes folder with everything in it, by the entries' own bytes (the
 // framework's recursive delete lists through its own iterator, which cannot
-// take every name). Links are removed, never followed.
+// take every name, and reads a name such as "~" as a home folder). Links are
+// removed, never followed.
 inline void removeTree (const juce::File& folder)
 {
-    for (const auto& entry : NativeFiles::list (folder))
-    {
-        const auto inner = entry.in (folder);
-        if (entry.kind == NativeFiles::Kind::folder && ! entry.isLink)
-            removeTree (inner);
-        else
-            ::unlink (NativeFiles::pathOf (inner).c_str());
-    }
-    ::rmdir (NativeFiles::pathOf (folder).c_str());
+    const auto path = NativeFiles::pathOf (folder);
+    if (path.size() > 1)
+        ::nftw (
+            path.c_str(), [] (const char* entry, const struct stat*, int, struct FTW*) { return ::remove (entry); }, 16,
+            FTW_DEPTH | FTW_PHYS);
 }
 
 // A new, empty folder in the temporary folder, named prefix and six random

@@ -5,10 +5,12 @@
 #include "DalvexPresetBrowser.h"
 #include "DalvexPresetMenu.h"
 #include "DesktopOpener.h"
+#include "HostileNames.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -418,4 +420,207 @@ TEST_F (WindowFileMenuOpening, WithoutAnOpenerNothingStartsAndNothingIsShown)
     EXPECT_FALSE (alert().isVisible());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_FALSE (record.exists());
+}
+
+namespace
+{
+// A preset folder full of names of any bytes: a preset of each name in the
+// folder itself, a folder of each name holding one preset, and a preset two
+// such folders deep. Each preset has a tone of its own.
+class WindowHostileNames : public WindowFileMenu
+{
+protected:
+    struct Preset
+    {
+        std::string path; // bytes, relative to the preset folder
+        Values values;
+    };
+    std::vector<Preset> presets;
+
+    void SetUp() override
+    {
+        WindowFileMenu::SetUp();
+
+        std::vector<std::string> paths;
+        for (const auto& stem : hostilenames::stems())
+            paths.push_back (stem + ".tzdp");
+        const auto folders = hostilenames::folderStems();
+        for (const auto& folder : folders)
+            paths.push_back (folder + "/inside.tzdp");
+        paths.push_back (folders[0] + "/" + folders[8] + "/deep \xe9.tzdp");
+
+        for (const auto& path : paths)
+        {
+            Values values = defaults;
+            values[paramTone] = (float) (presets.size() + 1) / 32.0f; // five decimals exactly
+            writePreset (hostilenames::text (path), values);
+            presets.push_back ({ path, values });
+        }
+    }
+
+    const Preset* presetAt (const juce::String& livePath) const
+    {
+        for (const auto& preset : presets)
+            if (preset.path == FileNames::toBytes (livePath))
+                return &preset;
+        return nullptr;
+    }
+
+    DalvexPresetMenu& menu() const { return child<DalvexPresetMenu> ("presetMenu_"); }
+};
+} // namespace
+
+// Every preset is listed under its readable name, loads from the menu, is
+// reached by the next button, saves in place over its own file and nothing
+// else, and survives a project's save and reopen.
+TEST_F (WindowHostileNames, PresetsOfAnyBytesListLoadStepSaveAndRestore)
+{
+    openWindow();
+    ticks (3);
+
+    // Listed, each under the name it shows as.
+    const auto popup = menu().createPopupMenu();
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
+        if (it.getItem().subMenu == nullptr)
+            ids.push_back (it.getItem().itemID);
+    ASSERT_EQ (ids.size(), presets.size());
+    ASSERT_EQ (menu().getNumOfFiles(), (int) presets.size());
+
+    // Each loads from the menu by its own bytes.
+    for (const int id : ids)
+    {
+        ASSERT_TRUE (menu().menuItemChosen (id)) << id;
+        const auto* preset = presetAt (processor->getLivePresetPath());
+        ASSERT_NE (preset, nullptr) << processor->getLivePresetPath();
+        EXPECT_EQ (liveValues(), asRead (preset->values));
+        EXPECT_EQ (presetName(), presetNameOf (hostilenames::text (preset->path)));
+        ticks (3);
+        EXPECT_EQ (presetName(), presetNameOf (hostilenames::text (preset->path))) << "marked as changed";
+    }
+
+    // The next button reaches every one of them, each loaded.
+    std::set<std::string> stepped;
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        click (child<juce::Button> ("presetIncButton_"));
+        const auto* preset = presetAt (processor->getLivePresetPath());
+        ASSERT_NE (preset, nullptr);
+        EXPECT_EQ (liveValues(), asRead (preset->values));
+        stepped.insert (preset->path);
+    }
+    EXPECT_EQ (stepped.size(), presets.size());
+
+    // Each saves over its own file, and the folder holds nothing new.
+    const auto before = hostilenames::tree (root);
+    for (const int id : ids)
+    {
+        ASSERT_TRUE (menu().menuItemChosen (id));
+        const auto livePath = processor->getLivePresetPath();
+        processor->setParameter (paramWetLevel, 0.125f);
+        tick();
+        editor->fileMenuResult (Editor::fileMenuSavePreset);
+        ASSERT_TRUE (overwrite().isVisible()) << livePath;
+        EXPECT_EQ (messageOf (overwrite()),
+                   "Are you sure you want to overwrite this preset?\n\n\"" + FileNames::readable (livePath) + "\"");
+        click (buttonOf (overwrite(), "OK"));
+        EXPECT_FALSE (alert().isVisible());
+        EXPECT_TRUE (fileText (root.getChildFile (livePath)).contains ("<Value property=\"wetLevel\" type=\"number\">0.12500</Value>"));
+        EXPECT_EQ (processor->getLivePresetPath(), livePath);
+    }
+    EXPECT_EQ (hostilenames::tree (root), before);
+
+    // The deepest preset stays the live one across a project's save and
+    // reopen: found again, and shown unmarked.
+    ASSERT_TRUE (menu().menuItemChosen (ids.front()));
+    const auto livePath = processor->getLivePresetPath();
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    editor = nullptr;
+
+    TavilonZD4819AudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    reopened.stopTimer();
+    EXPECT_EQ (FileNames::toBytes (reopened.getLivePresetPath()), FileNames::toBytes (livePath));
+    {
+        TavilonZD4819AudioProcessorEditor window (&reopened);
+        window.stopTimer();
+        for (int i = 0; i < 3; ++i)
+            window.timerCallback();
+        EXPECT_EQ (inside<juce::Label> (window, "presetMenu_").getText(), presetNameOf (livePath));
+    }
+}
+
+// The save browser lists every name readably, enters every folder and saves
+// into it, and a preset chosen in its list is overwritten in place after the
+// question, whatever the names' bytes.
+TEST_F (WindowHostileNames, SaveBrowserListsEntersAndSavesOverNamesOfAnyBytes)
+{
+    openWindow();
+    ticks (3);
+    auto& saveBrowser = child<DalvexPresetBrowser> ("savePresetBrowser_");
+    auto& files = *saveBrowser.getFileBrowser();
+    const auto folders = hostilenames::folderStems();
+
+    const auto rowOf = [&] (const std::string& bytes) {
+        for (int i = 0; i < files.getNumListedEntries(); ++i)
+            if (FileNames::toBytes (files.getListedEntry (i).name) == bytes)
+                return i;
+        return -1;
+    };
+
+    editor->fileMenuResult (Editor::fileMenuSavePresetAs);
+    ASSERT_TRUE (saveBrowser.isVisible());
+    ASSERT_EQ (files.getRoot(), root);
+    EXPECT_EQ (files.getNumListedEntries(), (int) (hostilenames::stems().size() + folders.size()));
+    for (int i = 0; i < files.getNumListedEntries(); ++i)
+        EXPECT_EQ (files.getListedEntry (i).shownName, FileNames::readable (files.getListedEntry (i).name));
+
+    // Into each folder by a double-click on its row, and a new preset saved
+    // there.
+    for (const auto& folder : folders)
+    {
+        const int row = rowOf (folder);
+        ASSERT_GE (row, 0) << hostilenames::text (folder);
+        files.getFileList().selectRow (row);
+        files.getFileList().getModel()->returnKeyPressed (row); // as a double-click
+        ASSERT_EQ (NativeFiles::pathOf (files.getRoot()), NativeFiles::pathOf (root.getChildFile (hostilenames::text (folder))));
+        files.setFileName ("Fresh");
+        saveBrowser.timerCallback();
+        click (buttonOf (saveBrowser, "OK"));
+        EXPECT_FALSE (saveBrowser.isVisible());
+        EXPECT_EQ (FileNames::toBytes (processor->getLivePresetPath()), folder + "/Fresh.tzdp");
+        EXPECT_TRUE (NativeFiles::isFile (root.getChildFile (hostilenames::text (folder + "/Fresh.tzdp"))));
+
+        editor->fileMenuResult (Editor::fileMenuSavePresetAs);
+        ASSERT_TRUE (saveBrowser.isVisible());
+        files.goUp();
+    }
+
+    // A preset chosen in the list: the question names it readably, and OK
+    // writes over that very file.
+    const auto before = hostilenames::tree (root);
+    processor->setParameter (paramWetLevel, 0.375f);
+    for (const auto& stem : hostilenames::stems())
+    {
+        const auto bytes = stem + ".tzdp";
+        if (! saveBrowser.isVisible())
+            editor->fileMenuResult (Editor::fileMenuSavePresetAs);
+        const int row = rowOf (bytes);
+        ASSERT_GE (row, 0) << hostilenames::text (bytes);
+        files.getFileList().selectRow (row);
+        saveBrowser.timerCallback();
+        click (buttonOf (saveBrowser, "OK"));
+
+        auto& question = inside<DalvexOverwriteComponent> (saveBrowser, "overwriteComponent_");
+        ASSERT_TRUE (question.isVisible()) << hostilenames::text (bytes);
+        EXPECT_EQ (messageOf (question),
+                   "Are you sure you want to overwrite this preset?\n\n\"" + FileNames::readable (hostilenames::text (bytes)) + "\"");
+        click (buttonOf (question, "OK"));
+        EXPECT_FALSE (saveBrowser.isVisible());
+        EXPECT_EQ (FileNames::toBytes (processor->getLivePresetPath()), bytes);
+        EXPECT_TRUE (fileText (root.getChildFile (hostilenames::text (bytes)))
+                         .contains ("<Value property=\"wetLevel\" type=\"number\">0.37500</Value>"));
+    }
+    EXPECT_EQ (hostilenames::tree (root), before);
 }
