@@ -1,6 +1,7 @@
 #include "DalvexFileBrowser.h"
 
 #include "Dalvex2StateKickButton.h"
+#include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
 #include "DalvexNewFolderComponent.h"
 #include "NameFont.h"
@@ -216,6 +217,9 @@ void DalvexFileBrowser::show()
     if (auto* parent = getParentComponent(); changeParentModal && parent != nullptr && parent->isCurrentlyModal())
         parent->exitModalState (1);
 
+    // A browser always opens without a dialog of its own over it.
+    closeNestedDialogs();
+
     clickGuard.opening();
     enterModalState (true, nullptr, false);
     titleText_->setBoundsRelative (WindowLayout::FileBrowser::titleLabel);
@@ -236,8 +240,35 @@ void DalvexFileBrowser::show()
     startTimer (200);
 }
 
+void DalvexFileBrowser::closeNestedDialogs()
+{
+    // The new-folder dialog, and a derived browser's overwrite question: each
+    // hands the modal state back to this dialog as it closes.
+    for (auto* child : getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* folderDialog = dynamic_cast<DalvexNewFolderComponent*> (child))
+            folderDialog->hide();
+        else if (auto* messageBox = dynamic_cast<DalvexAlertComponent*> (child))
+            messageBox->hide();
+    }
+}
+
+bool DalvexFileBrowser::hasNestedDialogOpen() const
+{
+    for (auto* child : getChildren())
+        if (child->isVisible()
+            && (dynamic_cast<DalvexNewFolderComponent*> (child) != nullptr || dynamic_cast<DalvexAlertComponent*> (child) != nullptr))
+            return true;
+    return false;
+}
+
 void DalvexFileBrowser::hide()
 {
+    // No dialog outlives the browser it belongs to.
+    closeNestedDialogs();
+
     const bool wasShown = isVisible();
     exitModalState (1);
 
@@ -253,7 +284,8 @@ void DalvexFileBrowser::hide()
 
 bool DalvexFileBrowser::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::escapeKey || cancelButton == nullptr)
+    // Escape in a dialog over the browser is that dialog's.
+    if (key != juce::KeyPress::escapeKey || cancelButton == nullptr || hasNestedDialogOpen())
         return false;
 
     cancelButton->triggerClick();

@@ -102,6 +102,10 @@ protected:
 
 private:
     void openRootFolderIfDue();
+    // Closes the dialogs open over this one (the new-folder dialog, an
+    // overwrite question); whether one is open.
+    void closeNestedDialogs();
+    bool hasNestedDialogOpen() const;
     // Repaints the list's frame when the focus enters or leaves the list.
     void globalFocusChanged (juce::Component* focusedComponent) override;
     juce::Component* fileList() const;

@@ -181,6 +181,18 @@ void DalvexNewFolderComponent::textEditorTextChanged (juce::TextEditor&) {}
 
 void DalvexNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&) { okButton->triggerClick(); }
 
+bool DalvexNewFolderComponent::keyPressed (const juce::KeyPress& key)
+{
+    // Escape answers CANCEL wherever the focus is in the dialog (the text
+    // box reports its own Escape below); it closes this dialog alone, never
+    // the browser beneath.
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    cancelButton->triggerClick();
+    return true;
+}
+
 void DalvexNewFolderComponent::textEditorEscapeKeyPressed (juce::TextEditor&) { cancelButton->triggerClick(); }
 
 void DalvexNewFolderComponent::textEditorFocusLost (juce::TextEditor&) {}

@@ -31,6 +31,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void buttonClicked (juce::Button* button) override;
     void timerCallback() override;

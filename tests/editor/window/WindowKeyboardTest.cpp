@@ -240,6 +240,13 @@ juce::Array<juce::Button*> buttonsOf (juce::Component& dialog)
     return buttons;
 }
 
+// The name of the control inside dialog that holds the keyboard focus.
+juce::String stopNameIn (const juce::Component& dialog)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && dialog.isParentOf (focused) ? focused->getName() : juce::String ("<outside>");
+}
+
 } // namespace windowkeyboardtest
 
 using namespace windowkeyboardtest;
@@ -620,4 +627,63 @@ TEST_F (WindowKeyboard, TabGoesRoundEveryDialogAndEachStopShowsTheFocus)
             type (juce::KeyPress (juce::KeyPress::escapeKey));
         ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     }
+}
+
+// Escape in the new-folder dialog closes that dialog alone, wherever its focus
+// is: the save browser stays open with its typed name and takes the keys
+// again, and the browser reopens without the dialog.
+TEST_F (WindowKeyboard, EscapeInTheNewFolderDialogClosesThatDialogAlone)
+{
+    openOnDesktop (true);
+    ticks (3);
+    auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
+    auto& dialog = inside<DalvexNewFolderComponent> (browser, "newFolderComponent_");
+    auto& nameBox = inside<juce::TextEditor> (dialog, "textEditor_");
+
+    for (const juce::String stop : { "textEditor_", "OK", "CANCEL" })
+    {
+        SCOPED_TRACE (stop);
+        editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+        ASSERT_TRUE (browser.isVisible());
+        browser.getFileNameBox()->setText ("MyName", true);
+        browser.createNewFolder();
+        ASSERT_TRUE (dialog.isVisible());
+        nameBox.setText ("ZZfolder");
+        dialog.timerCallback();
+
+        // The focus moves on to the stop by Tab, as the user moves it.
+        for (int i = 0; i < 3 && stopNameIn (dialog) != stop; ++i)
+            type (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_EQ (stopNameIn (dialog), stop);
+
+        type (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_TRUE (browser.isVisible());
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &browser);
+        EXPECT_EQ (browser.getFileNameBox()->getText(), "MyName");
+        EXPECT_FALSE (NativeFiles::exists (root.getChildFile ("ZZfolder")));
+        EXPECT_TRUE (browser.isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+
+        // Closed and opened again: no new-folder dialog over it.
+        type (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_FALSE (browser.isVisible());
+        editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+        EXPECT_TRUE (browser.isVisible());
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &browser);
+        type (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    }
+
+    // A browser closed while its new-folder dialog is open takes the dialog
+    // with it.
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+    browser.createNewFolder();
+    ASSERT_TRUE (dialog.isVisible());
+    browser.hide();
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    editor->fileMenuResult (TavilonZD4819AudioProcessorEditor::fileMenuSavePresetAs);
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &browser);
 }
