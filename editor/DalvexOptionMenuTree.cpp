@@ -3,6 +3,7 @@
 #include "FileOrder.h"
 #include "MenuItemText.h"
 #include "MenuPlacement.h"
+#include "MenuScrolling.h"
 #include "NameFont.h"
 #include "PresetRoot.h"
 
@@ -27,6 +28,14 @@ class MenuLookAndFeel final : public NameFont::MenuFont<juce::LookAndFeel_V4>, p
 public:
     MenuLookAndFeel() = default;
     ~MenuLookAndFeel() override { clearSingletonInstance(); }
+
+    // Every window of the tree (a sub-menu's takes the look-and-feel of the
+    // window it opens from) scrolls to the item that the keyboard highlights.
+    void preparePopupMenuWindow (juce::Component& window) override
+    {
+        NameFont::MenuFont<juce::LookAndFeel_V4>::preparePopupMenuWindow (window);
+        MenuScrolling::followKeyboardHighlight (window);
+    }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (MenuLookAndFeel)
 };

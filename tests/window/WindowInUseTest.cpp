@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -43,6 +44,16 @@ struct DismissMenusOnFatalFailure
             juce::PopupMenu::dismissAllActiveMenus();
     }
 };
+
+// The item of a menu's window that the framework highlights (it gives it the
+// accessibility focus); null when none is.
+static juce::Component* highlightedItem (juce::Component& menu)
+{
+    for (auto* item : menu.getChildren())
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->hasFocus (false))
+            return item;
+    return nullptr;
+}
 
 // The menus follow the real pointer, which the tests move as a user's mouse
 // would be moved; it is left in a corner of the screen, away from the menus
@@ -1235,6 +1246,84 @@ TEST_F (WindowInUse, NoSubMenuOfASubMenuCoversTheItemThatOpenedIt)
         ASSERT_TRUE (chosen.isNotEmpty());
         EXPECT_EQ (processor->getLivePresetPath(), chosen);
         processor->setLivePresetPath ("B.tzdp");
+    }
+}
+
+TEST_F (WindowInUse, ItemThatTheKeyboardHighlightsInAScrollingSubMenuIsShownAndChosen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+    ASSERT_TRUE (movePointerTo (pointerToCorner.corner.x, pointerToCorner.corner.y));
+
+    // A folder of 1000 presets, whose menu scrolls in columns that scroll together.
+    writeNumberedPresets ("F1000", "P", 1000);
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+
+    // After Down (F1000) and Right (its first preset), these keys.
+    struct Case
+    {
+        const char* what;
+        std::vector<int> keys;
+        int highlighted; // the item's index in F1000's menu
+    };
+
+    const Case cases[] {
+        { "Down 50 times", std::vector<int> (50, juce::KeyPress::downKey), 50 },
+        { "Up from the top wraps to the last", { juce::KeyPress::upKey }, 999 },
+        { "Up, then Down wraps back to the first", { juce::KeyPress::upKey, juce::KeyPress::downKey }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            mouseAt (window->getLocalPoint (editor, presetLabel), false, 40);
+
+            typeKey (juce::KeyPress (juce::KeyPress::downKey));
+            typeKey (juce::KeyPress (juce::KeyPress::rightKey));
+            auto* subMenu = waitForSubMenu (rootWindow);
+            ASSERT_NE (subMenu, nullptr);
+            ASSERT_EQ (subMenu->getNumChildComponents(), 1000);
+            ASSERT_TRUE (subMenu->getChildComponent (999)->getBottom() > subMenu->getHeight()) << "the menu does not scroll";
+
+            for (const int key : c.keys)
+                typeKey (juce::KeyPress (key));
+
+            // The highlighted item lies in the menu's window, on the screen,
+            // and shows in the highlight's colour (no arrow drawn over it).
+            auto* item = highlightedItem (*subMenu);
+            ASSERT_NE (item, nullptr);
+            EXPECT_EQ (subMenu->getIndexOfChildComponent (item), c.highlighted);
+            EXPECT_TRUE (subMenu->getLocalBounds().contains (item->getBounds()))
+                << item->getBounds().toString() << " outside " << subMenu->getLocalBounds().toString();
+            EXPECT_TRUE (screen.contains (item->getScreenBounds())) << item->getScreenBounds().toString();
+
+            const auto highlight = subMenu->getLookAndFeel().findColour (juce::PopupMenu::highlightedBackgroundColourId);
+            const auto inRow = juce::Point<int> (item->getX() + 3, item->getBounds().getCentreY());
+            const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (subMenu->getPeer()->getNativeHandle());
+            EXPECT_TRUE (pumpUntil (
+                [&] {
+                    const auto shot = captureWindow (handle);
+                    return shot.isValid() && shot.getBounds().contains (inRow)
+                           && shot.getPixelAt (inRow.x, inRow.y).withAlpha (1.0f) == highlight.withAlpha (1.0f);
+                },
+                3000))
+                << "the highlighted item does not show";
+
+            typeKey (juce::KeyPress (juce::KeyPress::returnKey));
+        });
+        clickEditor (presetLabel);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+        // Return chose that item, and no other.
+        const auto name = "P" + juce::String (c.highlighted + 1).paddedLeft ('0', 3);
+        EXPECT_EQ (processor->getLivePresetPath(), "F1000/" + name + ".tzdp");
+        EXPECT_TRUE (pumpUntil ([&] { return tree.getText() == name; }, 3000)) << tree.getText();
     }
 }
 
