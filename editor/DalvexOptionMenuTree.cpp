@@ -71,7 +71,10 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
     menuShowing = true;
-    menuClickGuard.opening();
+    if (auto* parent = getParentComponent())
+        menuClickGuard.openingMenu (*parent);
+    else
+        menuClickGuard.opening();
     // Never over the label: the press that opened the menu is released
     // outside it and chooses nothing.
     const int result = menu.showMenu (MenuPlacement::optionsFor (menu, *this, getMenuLookAndFeel()));
@@ -79,8 +82,7 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
         return;
     menuShowing = false;
 
-    if (auto* parent = getParentComponent())
-        menuClickGuard.coverAfterMenu (*parent);
+    menuClickGuard.coverAfterMenu();
 
     // The listeners may close the window that holds the label.
     menuItemChosen (result);

@@ -14,6 +14,7 @@
 #include "WindowCapture.h"
 #include "WindowLayout.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,24 @@ struct DismissMenusOnFatalFailure
     {
         if (::testing::Test::HasFatalFailure())
             juce::PopupMenu::dismissAllActiveMenus();
+    }
+};
+
+// The components that mouse presses reached (or, blocked by a dialog or
+// menu, were made on) while it lives, in the order in which each press was
+// done with: a press that opens a menu is done with once the menu has closed.
+struct PressesReached final : juce::MouseListener
+{
+    std::vector<juce::Component::SafePointer<juce::Component>> reached;
+
+    PressesReached() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~PressesReached() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseDown (const juce::MouseEvent& e) override { reached.emplace_back (e.eventComponent); }
+
+    juce::Component* last() const { return reached.empty() ? nullptr : reached.back().getComponent(); }
+    bool anyReached (const juce::Component& c) const
+    {
+        return std::any_of (reached.begin(), reached.end(), [&c] (const auto& r) { return r.getComponent() == &c; });
     }
 };
 
@@ -249,15 +268,16 @@ protected:
     bool switchedOn() { return processor->getParameter (paramOnBypass) > 0.0f; }
     float reverbType() { return processor->getParameter (paramReverbType); }
 
-    // count preset files holding the live set in folder (made if need be),
-    // named prefix and a number of three digits from 001.
+    // count preset files holding the live set in folder (made if need be; the
+    // preset folder itself when empty), named prefix and a number of at least
+    // three digits from 001.
     void writeNumberedPresets (const juce::String& folder, const juce::String& prefix, int count)
     {
-        ASSERT_TRUE (root.getChildFile (folder).createDirectory().wasOk());
+        const auto inFolder = root.getChildFile (folder);
+        ASSERT_TRUE (inFolder.createDirectory().wasOk());
         const auto document = processor->writePreset (true).toString();
         for (int i = 1; i <= count; ++i)
-            ASSERT_TRUE (
-                root.getChildFile (folder + "/" + prefix + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
+            ASSERT_TRUE (inFolder.getChildFile (prefix + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
     }
 
     // Makes presetPath (a file of the preset folder whose reverb type is
@@ -290,6 +310,7 @@ const auto saveButton = middleOfBoth (WindowLayout::FileBrowser::okButton, Windo
 const auto cancelButton = middleOfBoth (WindowLayout::FileBrowser::cancelButton, WindowLayout::bypassButton); // CANCEL over the footswitch
 const auto footswitch = WindowLayout::bypassButton.getCentre();
 const auto springLabel = WindowLayout::inWindow (WindowLayout::typeLabel (typeSpring)).getCentre();
+const auto hallLabel = WindowLayout::inWindow (WindowLayout::typeLabel (typeHall)).getCentre();
 const auto stereoSwitch = WindowLayout::stereoOnButton.getCentre();
 const auto abSwitch = WindowLayout::abButton.getCentre(); // beneath the first item of either menu
 const auto fileButton = WindowLayout::fileButton.getCentre();
@@ -392,6 +413,101 @@ TEST_F (WindowInUse, SecondClickOfADoubleClickOnAMenuItemIsSwallowedAndNothingEl
     waitPastDoubleClick();
     clickEditor (abSwitch);
     EXPECT_NE (ab.getToggleState(), before);
+}
+
+TEST_F (WindowInUse, SecondPressOfADoubleClickOnAMenuItemNeverReachesTheTypeLabelBeneath)
+{
+    // Presets with long names in Cyrillic letters, enough for the preset
+    // menu's rows to reach down over the type labels.
+    const auto prefix = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0x0416), 60) + " ";
+    writeNumberedPresets ({}, prefix, 20);
+    const int typeInTheFiles = (int) (reverbType() * 4.0f);
+    ASSERT_NE (typeInTheFiles, typeSpring);
+    ASSERT_NE (typeInTheFiles, typeHall);
+
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+    auto& typeSelector = child<juce::Component> ("reverbTypeKnob_");
+    const auto spring = onScreen (springLabel);
+    const auto springInWindow = window->getLocalPoint (editor, springLabel);
+
+    // The second press of the double-click on the row over SPRING, as the
+    // display delivers it to the plug-in window: 120 ms after the release
+    // that chose the row, held for 60 ms.
+    auto secondPress = [&] {
+        mouseAt (springInWindow, true, 120);
+        mouseAt (springInWindow, false, 60);
+    };
+
+    enum class Delivered
+    {
+        beforeTheMenusCallReturns, // the menu's window is gone, its loop still runs
+        afterALateReturn,          // the menu's call returns late, the press comes later
+    };
+
+    struct Case
+    {
+        const char* what;
+        Delivered delivered;
+    };
+
+    const Case cases[] {
+        { "second press before the menu's call has returned", Delivered::beforeTheMenusCallReturns },
+        { "menu's call returned late, second press more than the double-click interval after the first", Delivered::afterALateReturn },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        const PressesReached presses;
+        juce::String chosen;
+        juce::int64 firstPress = 0;
+
+        menuWatcher.start ([&] (juce::Component& menu) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            mouseAt (window->getLocalPoint (editor, presetLabel), false, 40);
+
+            auto* row = menu.getComponentAt (menu.getLocalPoint (nullptr, spring));
+            ASSERT_TRUE (row != nullptr && row != &menu) << "no row over the SPRING label";
+            chosen = prefix + juce::String (menu.getIndexOfChildComponent (row) + 1).paddedLeft ('0', 3) + ".tzdp";
+
+            juce::Component::SafePointer<juce::Component> open (&menu);
+            clickMenu (menu, spring);
+            firstPress = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds();
+
+            if (c.delivered == Delivered::beforeTheMenusCallReturns)
+            {
+                ASSERT_TRUE (pumpUntil ([&] { return open == nullptr; }, 3000)) << "the menu's window stayed";
+                secondPress();
+            }
+            else
+            {
+                pumpFor (250);
+            }
+        });
+        clickEditor (presetLabel);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        ASSERT_TRUE (chosen.isNotEmpty());
+
+        if (c.delivered == Delivered::afterALateReturn)
+        {
+            // Past the double-click interval since the first press's own time.
+            pumpUntil ([&] { return juce::Time::currentTimeMillis() > firstPress + juce::MouseEvent::getDoubleClickTimeout() + 50; }, 1000);
+            secondPress();
+        }
+
+        // A click on a type label is reported on a later turn of the loop.
+        pumpFor (100);
+        EXPECT_FALSE (presses.anyReached (typeSelector)) << "the second press reached the type selector";
+        EXPECT_EQ (processor->getLivePresetPath(), chosen);
+        EXPECT_EQ ((int) (reverbType() * 4.0f), typeInTheFiles);
+        EXPECT_EQ (tree.getText(), chosen.upToLastOccurrenceOf (".", false, false));
+
+        // A click beside it, on the HALL label, reaches its label at once.
+        clickEditor (hallLabel);
+        EXPECT_TRUE (pumpUntil ([&] { return (int) (reverbType() * 4.0f) == typeHall; }, 1000));
+    }
 }
 
 TEST_F (WindowInUse, QuickSingleClicksAfterAMenuClosesReachTheirTargets)
@@ -784,13 +900,7 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
     bringToFront();
     auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
 
-    // The component that each mouse press reached.
-    struct PressWatcher final : juce::MouseListener
-    {
-        juce::Component::SafePointer<juce::Component> reached;
-        void mouseDown (const juce::MouseEvent& e) override { reached = e.eventComponent; }
-    } presses;
-    juce::Desktop::getInstance().addGlobalMouseListener (&presses);
+    const PressesReached presses;
 
     struct Case
     {
@@ -825,8 +935,8 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
         // The second press of the double-click, where the first one was.
         clickEditor (inEditor (item));
         EXPECT_TRUE (dialog.isVisible());
-        ASSERT_NE (presses.reached.getComponent(), nullptr);
-        EXPECT_FALSE (presses.reached == &dialog || dialog.isParentOf (presses.reached)) << presses.reached->getName();
+        ASSERT_NE (presses.last(), nullptr);
+        EXPECT_FALSE (presses.last() == &dialog || dialog.isParentOf (presses.last())) << presses.last()->getName();
 
         if (&dialog == &browser)
         {
@@ -845,7 +955,6 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
         }
     }
 
-    juce::Desktop::getInstance().removeGlobalMouseListener (&presses);
     EXPECT_EQ (root.getChildFile ("Live.tzdp").loadFileAsString(), live);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
