@@ -3,7 +3,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -11,26 +10,9 @@ juce::MouseInputSource mainMouse() { return juce::Desktop::getInstance().getMain
 
 juce::RelativeTime doubleClickInterval() { return juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout()); }
 
-// Where every mouse press is made: the screen bounds of the window it went
-// to. A pop-up menu is a window of its own, gone by the time it has closed,
-// so the place of the press that chose an item is known only from here.
-struct PressWatcher final : juce::MouseListener
-{
-    juce::Time time;
-    juce::Rectangle<int> window;
-    juce::Component::SafePointer<juce::Component> topLevel;
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        auto* top = e.eventComponent != nullptr ? e.eventComponent->getTopLevelComponent() : nullptr;
-        time = e.eventTime;
-        topLevel = top;
-        window = top != nullptr ? top->getScreenBounds() : juce::Rectangle<int>();
-    }
-};
-
-int numGuards = 0;
-std::unique_ptr<PressWatcher> pressWatcher;
+// As the framework counts presses to one multiple click: closer than this in
+// each coordinate.
+int toleranceOf (const juce::MouseInputSource& source) { return source.isTouch() ? 25 : 8; }
 
 // The last mouse press that a key press followed: it closes nothing.
 juce::Time pressBeforeKey;
@@ -49,27 +31,6 @@ KeyWatcher& keyWatcher()
     static KeyWatcher watcher;
     return watcher;
 }
-
-struct ClosingPress
-{
-    juce::Time time;
-    juce::Point<int> position; // on the screen
-    int tolerance;             // as the framework counts presses to one multiple click
-};
-
-// The press that closed an overlay or menu opened after openingPress: the
-// last mouse press, when it came after the opening, no key followed it, and
-// the double-click interval since has not passed.
-std::optional<ClosingPress> closingPressAfter (juce::Time openingPress)
-{
-    const auto source = mainMouse();
-    const auto time = source.getLastMouseDownTime();
-
-    if (time <= openingPress || time == pressBeforeKey || juce::Time::getCurrentTime() - time >= doubleClickInterval())
-        return std::nullopt;
-
-    return ClosingPress { time, source.getLastMouseDownPosition().roundToInt(), source.isTouch() ? 25 : 8 };
-}
 } // namespace
 
 DalvexClickGuard::DalvexClickGuard() : juce::Component ("clickGuard")
@@ -78,46 +39,100 @@ DalvexClickGuard::DalvexClickGuard() : juce::Component ("clickGuard")
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     setAccessible (false);
-
-    if (numGuards++ == 0)
-    {
-        pressWatcher = std::make_unique<PressWatcher>();
-        juce::Desktop::getInstance().addGlobalMouseListener (pressWatcher.get());
-    }
 }
 
 DalvexClickGuard::~DalvexClickGuard()
 {
     stopTimer();
-
-    if (--numGuards == 0)
-    {
-        juce::Desktop::getInstance().removeGlobalMouseListener (pressWatcher.get());
-        pressWatcher = nullptr;
-    }
+    stopWatchingMenu();
 }
 
 void DalvexClickGuard::opening()
 {
     uncover();
+    stopWatchingMenu();
     openingPress = mainMouse().getLastMouseDownTime();
 }
 
 void DalvexClickGuard::coverAfterClosing (juce::Component& overlay)
 {
-    if (auto* parent = overlay.getParentComponent())
-        cover (*parent, overlay.getScreenBounds());
-}
+    uncover();
 
-void DalvexClickGuard::coverAfterMenu (juce::Component& parent)
-{
-    // Only a press made in the menu's own window closed it by mouse; a press
-    // beside it (in the plug-in window, say) dismissed it and went nowhere.
-    if (pressWatcher == nullptr || pressWatcher->time != mainMouse().getLastMouseDownTime()
-        || pressWatcher->topLevel == parent.getTopLevelComponent())
+    auto* parent = overlay.getParentComponent();
+    if (parent == nullptr)
         return;
 
-    cover (parent, pressWatcher->window);
+    // The press that closed it: the last mouse press, when it came after the
+    // opening, no key followed it, and the double-click interval since has
+    // not passed.
+    const auto source = mainMouse();
+    const auto time = source.getLastMouseDownTime();
+
+    if (time <= openingPress || time == pressBeforeKey || juce::Time::getCurrentTime() - time >= doubleClickInterval())
+        return;
+
+    cover (*parent, overlay.getScreenBounds(), { time, source.getLastMouseDownPosition().roundToInt(), toleranceOf (source) });
+}
+
+void DalvexClickGuard::openingMenu (juce::Component& parent)
+{
+    opening();
+    menuParent = &parent;
+    watchingMenu = true;
+    juce::Desktop::getInstance().addGlobalMouseListener (&menuPresses);
+}
+
+void DalvexClickGuard::pressWhileMenuOpen (const juce::MouseEvent& e)
+{
+    auto* parent = menuParent.getComponent();
+    auto* window = e.eventComponent != nullptr ? e.eventComponent->getTopLevelComponent() : nullptr;
+
+    // The menu's windows are the modal ones on the desktop; a press anywhere
+    // else (in the plug-in window, say) dismisses the menu and chooses
+    // nothing.
+    if (parent == nullptr || window == nullptr || window == parent->getTopLevelComponent() || ! window->isCurrentlyModal (false))
+    {
+        uncover();
+        return;
+    }
+
+    // Guarded at once: the menu's window goes when the choice is made, and a
+    // second press may then reach the window beneath before the menu's call
+    // has returned.
+    cover (*parent, window->getScreenBounds(), { e.eventTime, e.getScreenPosition().roundToInt(), toleranceOf (e.source) });
+}
+
+void DalvexClickGuard::coverAfterMenu()
+{
+    stopWatchingMenu();
+
+    // The guarded press closed the menu: no press came after it, and the menu
+    // closed within the interval since it was guarded (a menu closed by
+    // keyboard long after a click in it leaves no guard). The interval then
+    // starts afresh: the second press of the double-click reaches the window
+    // no sooner than the menu's call has returned.
+    const auto now = juce::Time::getCurrentTime();
+    if (! isCovering() || closingPress != mainMouse().getLastMouseDownTime() || now - armedAt >= doubleClickInterval())
+    {
+        uncover();
+        return;
+    }
+
+    armedAt = now;
+    modalWhenArmed.clear();
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        modalWhenArmed.emplace_back (juce::Component::getCurrentlyModalComponent (i));
+    startTimer ((int) doubleClickInterval().inMilliseconds());
+}
+
+void DalvexClickGuard::stopWatchingMenu()
+{
+    if (! watchingMenu)
+        return;
+
+    juce::Desktop::getInstance().removeGlobalMouseListener (&menuPresses);
+    watchingMenu = false;
+    menuParent = nullptr;
 }
 
 void DalvexClickGuard::coverWhatTheChoiceOpened()
@@ -136,24 +151,21 @@ void DalvexClickGuard::coverWhatTheChoiceOpened()
     toFront (false);
 }
 
-void DalvexClickGuard::cover (juce::Component& parent, juce::Rectangle<int> place)
+void DalvexClickGuard::cover (juce::Component& parent, juce::Rectangle<int> place, const Press& press)
 {
     uncover();
 
-    const auto press = closingPressAfter (openingPress);
-    if (! press.has_value())
-        return;
-
     // The framework counts two presses as a double-click when each
     // coordinate differs by less than the tolerance.
-    const int reach = press->tolerance - 1;
-    const auto near = juce::Rectangle<int> (press->position.x - reach, press->position.y - reach, 2 * reach + 1, 2 * reach + 1);
+    const int reach = press.tolerance - 1;
+    const auto near = juce::Rectangle<int> (press.position.x - reach, press.position.y - reach, 2 * reach + 1, 2 * reach + 1);
     const auto area = parent.getLocalArea (nullptr, near.getIntersection (place)).getIntersection (parent.getLocalBounds());
 
     if (area.isEmpty())
         return;
 
-    closingPress = press->time;
+    closingPress = press.time;
+    armedAt = juce::Time::getCurrentTime();
     modalWhenArmed.clear();
 
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
@@ -163,14 +175,12 @@ void DalvexClickGuard::cover (juce::Component& parent, juce::Rectangle<int> plac
     setBounds (area);
     toFront (false);
     setVisible (true);
-
-    const auto remaining = (closingPress + doubleClickInterval() - juce::Time::getCurrentTime()).inMilliseconds();
-    startTimer ((int) juce::jmax ((juce::int64) 1, remaining));
+    startTimer ((int) doubleClickInterval().inMilliseconds());
 }
 
 bool DalvexClickGuard::isGuarding() const
 {
-    if (! isCovering() || juce::Time::getCurrentTime() - closingPress >= doubleClickInterval())
+    if (! isCovering() || juce::Time::getCurrentTime() - armedAt >= doubleClickInterval())
         return false;
 
     auto* modal = juce::Component::getCurrentlyModalComponent();
@@ -183,8 +193,7 @@ bool DalvexClickGuard::hitTest (int, int) { return isGuarding(); }
 
 void DalvexClickGuard::mouseDown (const juce::MouseEvent&)
 {
-    // Swallowed; the guard still ends when the interval since the closing
-    // press ends.
+    // Swallowed; the guard still ends when its interval ends.
 }
 
 void DalvexClickGuard::uncover()

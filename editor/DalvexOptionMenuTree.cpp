@@ -3,6 +3,7 @@
 #include "FileOrder.h"
 #include "MenuItemText.h"
 #include "MenuPlacement.h"
+#include "MenuScrolling.h"
 #include "NameFont.h"
 #include "PresetRoot.h"
 
@@ -24,6 +25,14 @@ class MenuLookAndFeel final : public NameFont::MenuFont<juce::LookAndFeel_V4>, p
 public:
     MenuLookAndFeel() = default;
     ~MenuLookAndFeel() override { clearSingletonInstance(); }
+
+    // Every window of the tree (a sub-menu's takes the look-and-feel of the
+    // window it opens from) scrolls to the item that the keyboard highlights.
+    void preparePopupMenuWindow (juce::Component& window) override
+    {
+        NameFont::MenuFont<juce::LookAndFeel_V4>::preparePopupMenuWindow (window);
+        MenuScrolling::followKeyboardHighlight (window);
+    }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (MenuLookAndFeel)
 };
@@ -59,7 +68,10 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     juce::Component::SafePointer<DalvexOptionMenuTree> safeThis (this);
     menuShowing = true;
-    menuClickGuard.opening();
+    if (auto* parent = getParentComponent())
+        menuClickGuard.openingMenu (*parent);
+    else
+        menuClickGuard.opening();
     // Never over the label: the press that opened the menu is released
     // outside it and chooses nothing.
     const int result = menu.showMenu (MenuPlacement::optionsFor (menu, *this, getMenuLookAndFeel()));
@@ -67,8 +79,7 @@ void DalvexOptionMenuTree::mouseDown (const juce::MouseEvent&)
         return;
     menuShowing = false;
 
-    if (auto* parent = getParentComponent())
-        menuClickGuard.coverAfterMenu (*parent);
+    menuClickGuard.coverAfterMenu();
 
     // The listeners may close the window that holds the label.
     menuItemChosen (result);

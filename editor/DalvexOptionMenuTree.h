@@ -53,9 +53,11 @@ public:
 
     // The look-and-feel of every menu of every tree (the default look, with
     // characters that its menu font lacks drawn by another typeface), which
-    // measures and draws their items. It lasts until the framework shuts
-    // down, so that a menu still open when its label is deleted (the window
-    // closed from inside the menu's modal loop) never refers to a deleted one.
+    // measures and draws their items; each menu window it prepares scrolls
+    // to the item that the keyboard highlights (MenuScrolling). It lasts
+    // until the framework shuts down, so that a menu still open when its
+    // label is deleted (the window closed from inside the menu's modal loop)
+    // never refers to a deleted one.
     static juce::LookAndFeel& getMenuLookAndFeel();
 
     // The text as the label draws it: all of it when it fits (narrowed as

@@ -484,14 +484,14 @@ void TavilonZD4819AudioProcessorEditor::showFileMenu()
     juce::Component::SafePointer<TavilonZD4819AudioProcessorEditor> safeThis (this);
 
     fileMenuShowing = true;
-    fileMenuClickGuard.opening();
+    fileMenuClickGuard.openingMenu (*this);
     const int result = createFileMenu().showMenu (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()));
 
     if (safeThis == nullptr)
         return;
 
     fileMenuShowing = false;
-    fileMenuClickGuard.coverAfterMenu (*this);
+    fileMenuClickGuard.coverAfterMenu();
 
     fileMenuResult (result);
     fileMenuClickGuard.coverWhatTheChoiceOpened();

@@ -14,8 +14,10 @@
 #include "WindowCapture.h"
 #include "WindowLayout.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -43,6 +45,34 @@ struct DismissMenusOnFatalFailure
             juce::PopupMenu::dismissAllActiveMenus();
     }
 };
+
+// The components that mouse presses reached (or, blocked by a dialog or
+// menu, were made on) while it lives, in the order in which each press was
+// done with: a press that opens a menu is done with once the menu has closed.
+struct PressesReached final : juce::MouseListener
+{
+    std::vector<juce::Component::SafePointer<juce::Component>> reached;
+
+    PressesReached() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~PressesReached() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseDown (const juce::MouseEvent& e) override { reached.emplace_back (e.eventComponent); }
+
+    juce::Component* last() const { return reached.empty() ? nullptr : reached.back().getComponent(); }
+    bool anyReached (const juce::Component& c) const
+    {
+        return std::any_of (reached.begin(), reached.end(), [&c] (const auto& r) { return r.getComponent() == &c; });
+    }
+};
+
+// The item of a menu's window that the framework highlights (it gives it the
+// accessibility focus); null when none is.
+static juce::Component* highlightedItem (juce::Component& menu)
+{
+    for (auto* item : menu.getChildren())
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->hasFocus (false))
+            return item;
+    return nullptr;
+}
 
 // The menus follow the real pointer, which the tests move as a user's mouse
 // would be moved; it is left in a corner of the screen, away from the menus
@@ -238,15 +268,16 @@ protected:
     bool switchedOn() { return processor->getParameter (paramOnBypass) > 0.0f; }
     float reverbType() { return processor->getParameter (paramReverbType); }
 
-    // count preset files holding the live set in folder (made if need be),
-    // named prefix and a number of three digits from 001.
+    // count preset files holding the live set in folder (made if need be; the
+    // preset folder itself when empty), named prefix and a number of at least
+    // three digits from 001.
     void writeNumberedPresets (const juce::String& folder, const juce::String& prefix, int count)
     {
-        ASSERT_TRUE (root.getChildFile (folder).createDirectory().wasOk());
+        const auto inFolder = root.getChildFile (folder);
+        ASSERT_TRUE (inFolder.createDirectory().wasOk());
         const auto document = processor->writePreset (true).toString();
         for (int i = 1; i <= count; ++i)
-            ASSERT_TRUE (
-                root.getChildFile (folder + "/" + prefix + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
+            ASSERT_TRUE (inFolder.getChildFile (prefix + juce::String (i).paddedLeft ('0', 3) + ".tzdp").replaceWithText (document));
     }
 
     // Makes presetPath (a file of the preset folder whose reverb type is
@@ -279,6 +310,7 @@ const auto saveButton = middleOfBoth (WindowLayout::FileBrowser::okButton, Windo
 const auto cancelButton = middleOfBoth (WindowLayout::FileBrowser::cancelButton, WindowLayout::bypassButton); // CANCEL over the footswitch
 const auto footswitch = WindowLayout::bypassButton.getCentre();
 const auto springLabel = WindowLayout::inWindow (WindowLayout::typeLabel (typeSpring)).getCentre();
+const auto hallLabel = WindowLayout::inWindow (WindowLayout::typeLabel (typeHall)).getCentre();
 const auto stereoSwitch = WindowLayout::stereoOnButton.getCentre();
 const auto abSwitch = WindowLayout::abButton.getCentre(); // beneath the first item of either menu
 const auto fileButton = WindowLayout::fileButton.getCentre();
@@ -381,6 +413,101 @@ TEST_F (WindowInUse, SecondClickOfADoubleClickOnAMenuItemIsSwallowedAndNothingEl
     waitPastDoubleClick();
     clickEditor (abSwitch);
     EXPECT_NE (ab.getToggleState(), before);
+}
+
+TEST_F (WindowInUse, SecondPressOfADoubleClickOnAMenuItemNeverReachesTheTypeLabelBeneath)
+{
+    // Presets with long names in Cyrillic letters, enough for the preset
+    // menu's rows to reach down over the type labels.
+    const auto prefix = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0x0416), 60) + " ";
+    writeNumberedPresets ({}, prefix, 20);
+    const int typeInTheFiles = (int) (reverbType() * 4.0f);
+    ASSERT_NE (typeInTheFiles, typeSpring);
+    ASSERT_NE (typeInTheFiles, typeHall);
+
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+    auto& typeSelector = child<juce::Component> ("reverbTypeKnob_");
+    const auto spring = onScreen (springLabel);
+    const auto springInWindow = window->getLocalPoint (editor, springLabel);
+
+    // The second press of the double-click on the row over SPRING, as the
+    // display delivers it to the plug-in window: 120 ms after the release
+    // that chose the row, held for 60 ms.
+    auto secondPress = [&] {
+        mouseAt (springInWindow, true, 120);
+        mouseAt (springInWindow, false, 60);
+    };
+
+    enum class Delivered
+    {
+        beforeTheMenusCallReturns, // the menu's window is gone, its loop still runs
+        afterALateReturn,          // the menu's call returns late, the press comes later
+    };
+
+    struct Case
+    {
+        const char* what;
+        Delivered delivered;
+    };
+
+    const Case cases[] {
+        { "second press before the menu's call has returned", Delivered::beforeTheMenusCallReturns },
+        { "menu's call returned late, second press more than the double-click interval after the first", Delivered::afterALateReturn },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        waitPastDoubleClick();
+        const PressesReached presses;
+        juce::String chosen;
+        juce::int64 firstPress = 0;
+
+        menuWatcher.start ([&] (juce::Component& menu) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            mouseAt (window->getLocalPoint (editor, presetLabel), false, 40);
+
+            auto* row = menu.getComponentAt (menu.getLocalPoint (nullptr, spring));
+            ASSERT_TRUE (row != nullptr && row != &menu) << "no row over the SPRING label";
+            chosen = prefix + juce::String (menu.getIndexOfChildComponent (row) + 1).paddedLeft ('0', 3) + ".tzdp";
+
+            juce::Component::SafePointer<juce::Component> open (&menu);
+            clickMenu (menu, spring);
+            firstPress = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds();
+
+            if (c.delivered == Delivered::beforeTheMenusCallReturns)
+            {
+                ASSERT_TRUE (pumpUntil ([&] { return open == nullptr; }, 3000)) << "the menu's window stayed";
+                secondPress();
+            }
+            else
+            {
+                pumpFor (250);
+            }
+        });
+        clickEditor (presetLabel);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        ASSERT_TRUE (chosen.isNotEmpty());
+
+        if (c.delivered == Delivered::afterALateReturn)
+        {
+            // Past the double-click interval since the first press's own time.
+            pumpUntil ([&] { return juce::Time::currentTimeMillis() > firstPress + juce::MouseEvent::getDoubleClickTimeout() + 50; }, 1000);
+            secondPress();
+        }
+
+        // A click on a type label is reported on a later turn of the loop.
+        pumpFor (100);
+        EXPECT_FALSE (presses.anyReached (typeSelector)) << "the second press reached the type selector";
+        EXPECT_EQ (processor->getLivePresetPath(), chosen);
+        EXPECT_EQ ((int) (reverbType() * 4.0f), typeInTheFiles);
+        EXPECT_EQ (tree.getText(), chosen.upToLastOccurrenceOf (".", false, false));
+
+        // A click beside it, on the HALL label, reaches its label at once.
+        clickEditor (hallLabel);
+        EXPECT_TRUE (pumpUntil ([&] { return (int) (reverbType() * 4.0f) == typeHall; }, 1000));
+    }
 }
 
 TEST_F (WindowInUse, QuickSingleClicksAfterAMenuClosesReachTheirTargets)
@@ -773,13 +900,7 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
     bringToFront();
     auto& browser = child<DalvexFileBrowser> ("savePresetBrowser_");
 
-    // The component that each mouse press reached.
-    struct PressWatcher final : juce::MouseListener
-    {
-        juce::Component::SafePointer<juce::Component> reached;
-        void mouseDown (const juce::MouseEvent& e) override { reached = e.eventComponent; }
-    } presses;
-    juce::Desktop::getInstance().addGlobalMouseListener (&presses);
+    const PressesReached presses;
 
     struct Case
     {
@@ -814,8 +935,8 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
         // The second press of the double-click, where the first one was.
         clickEditor (inEditor (item));
         EXPECT_TRUE (dialog.isVisible());
-        ASSERT_NE (presses.reached.getComponent(), nullptr);
-        EXPECT_FALSE (presses.reached == &dialog || dialog.isParentOf (presses.reached)) << presses.reached->getName();
+        ASSERT_NE (presses.last(), nullptr);
+        EXPECT_FALSE (presses.last() == &dialog || dialog.isParentOf (presses.last())) << presses.last()->getName();
 
         if (&dialog == &browser)
         {
@@ -834,7 +955,6 @@ TEST_F (WindowInUse, DoubleClickOnAFileMenuItemActsOnceOverTheDialogItOpens)
         }
     }
 
-    juce::Desktop::getInstance().removeGlobalMouseListener (&presses);
     EXPECT_EQ (root.getChildFile ("Live.tzdp").loadFileAsString(), live);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
@@ -1235,6 +1355,84 @@ TEST_F (WindowInUse, NoSubMenuOfASubMenuCoversTheItemThatOpenedIt)
         ASSERT_TRUE (chosen.isNotEmpty());
         EXPECT_EQ (processor->getLivePresetPath(), chosen);
         processor->setLivePresetPath ("B.tzdp");
+    }
+}
+
+TEST_F (WindowInUse, ItemThatTheKeyboardHighlightsInAScrollingSubMenuIsShownAndChosen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->totalArea;
+    const PointerToCorner pointerToCorner { screen.getBottomRight() - juce::Point<int> (1, 1) };
+    ASSERT_TRUE (movePointerTo (pointerToCorner.corner.x, pointerToCorner.corner.y));
+
+    // A folder of 1000 presets, whose menu scrolls in columns that scroll together.
+    writeNumberedPresets ("F1000", "P", 1000);
+    bringToFront();
+    auto& tree = child<DalvexOptionMenuTree> ("presetMenu_");
+
+    // After Down (F1000) and Right (its first preset), these keys.
+    struct Case
+    {
+        const char* what;
+        std::vector<int> keys;
+        int highlighted; // the item's index in F1000's menu
+    };
+
+    const Case cases[] {
+        { "Down 50 times", std::vector<int> (50, juce::KeyPress::downKey), 50 },
+        { "Up from the top wraps to the last", { juce::KeyPress::upKey }, 999 },
+        { "Up, then Down wraps back to the first", { juce::KeyPress::upKey, juce::KeyPress::downKey }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        menuWatcher.start ([&] (juce::Component& rootWindow) {
+            const DismissMenusOnFatalFailure dismissOnFailure;
+            mouseAt (window->getLocalPoint (editor, presetLabel), false, 40);
+
+            typeKey (juce::KeyPress (juce::KeyPress::downKey));
+            typeKey (juce::KeyPress (juce::KeyPress::rightKey));
+            auto* subMenu = waitForSubMenu (rootWindow);
+            ASSERT_NE (subMenu, nullptr);
+            ASSERT_EQ (subMenu->getNumChildComponents(), 1000);
+            ASSERT_TRUE (subMenu->getChildComponent (999)->getBottom() > subMenu->getHeight()) << "the menu does not scroll";
+
+            for (const int key : c.keys)
+                typeKey (juce::KeyPress (key));
+
+            // The highlighted item lies in the menu's window, on the screen,
+            // and shows in the highlight's colour (no arrow drawn over it).
+            auto* item = highlightedItem (*subMenu);
+            ASSERT_NE (item, nullptr);
+            EXPECT_EQ (subMenu->getIndexOfChildComponent (item), c.highlighted);
+            EXPECT_TRUE (subMenu->getLocalBounds().contains (item->getBounds()))
+                << item->getBounds().toString() << " outside " << subMenu->getLocalBounds().toString();
+            EXPECT_TRUE (screen.contains (item->getScreenBounds())) << item->getScreenBounds().toString();
+
+            const auto highlight = subMenu->getLookAndFeel().findColour (juce::PopupMenu::highlightedBackgroundColourId);
+            const auto inRow = juce::Point<int> (item->getX() + 3, item->getBounds().getCentreY());
+            const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (subMenu->getPeer()->getNativeHandle());
+            EXPECT_TRUE (pumpUntil (
+                [&] {
+                    const auto shot = captureWindow (handle);
+                    return shot.isValid() && shot.getBounds().contains (inRow)
+                           && shot.getPixelAt (inRow.x, inRow.y).withAlpha (1.0f) == highlight.withAlpha (1.0f);
+                },
+                3000))
+                << "the highlighted item does not show";
+
+            typeKey (juce::KeyPress (juce::KeyPress::returnKey));
+        });
+        clickEditor (presetLabel);
+        ASSERT_EQ (menuWatcher.runs, 1);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+        // Return chose that item, and no other.
+        const auto name = "P" + juce::String (c.highlighted + 1).paddedLeft ('0', 3);
+        EXPECT_EQ (processor->getLivePresetPath(), "F1000/" + name + ".tzdp");
+        EXPECT_TRUE (pumpUntil ([&] { return tree.getText() == name; }, 3000)) << tree.getText();
     }
 }
 
