@@ -202,7 +202,9 @@ TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4
     // button). It uses no key, so keys still pass on to the host. Tab moves
     // the focus within the window only: round an open overlay's controls,
     // never onto the window itself, which the overlay blocks. A click on the
-    // panel's background takes no focus either: the host keeps its keys.
+    // panel's background takes no focus either: the host keeps its keys (and
+    // gets back the windowing system's focus, which the framework takes for
+    // its window on every press: leaveTheKeysWithTheHost).
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
@@ -651,6 +653,34 @@ void TavilonZD4819AudioProcessorEditor::keepKeyboardFocusInOverlay()
         modal->grabKeyboardFocus();
 }
 
+void TavilonZD4819AudioProcessorEditor::leaveTheKeysWithTheHost()
+{
+    // On every mouse button press, the framework gives the window that holds
+    // the panel the windowing system's keyboard focus. Inside a host, the
+    // host's keys (space for its transport, Home, Ctrl+S) would then reach
+    // this window, which uses none of them, until the user clicked one of
+    // the host's own windows. So in a host the focus goes back to the host's
+    // window once the click is over (no mouse button is held) and nothing
+    // that takes keys is open: no overlay and no menu. An overlay (a dialog,
+    // its text box) takes the focus when it opens and keeps it while it is
+    // open, and keys reach an open menu only through this window: a menu
+    // closes itself as soon as the framework's windows lose the focus. When
+    // the overlay or the menu closes, the next tick gives the focus back.
+    // The standalone application's window keeps the focus that it was given.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    // The windowing system is asked only while the framework counts the
+    // application active, that is after one of its windows took the focus:
+    // each question is a round trip to the display server.
+    if (! juce::Process::isForegroundProcess() || juce::Component::getCurrentlyModalComponent() != nullptr
+        || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+
+    if (auto* peer = getPeer())
+        hostKeyboardFocus.giveToHost (*peer);
+}
+
 void TavilonZD4819AudioProcessorEditor::timerCallback()
 {
     auto& proc = tavilonProcessor();
@@ -662,6 +692,7 @@ void TavilonZD4819AudioProcessorEditor::timerCallback()
     }
 
     keepKeyboardFocusInOverlay();
+    leaveTheKeysWithTheHost();
 
     // Each flag is taken and cleared in one step, so a raise from the audio
     // thread while the controls are being read is seen on the next tick.

@@ -2,6 +2,7 @@
 
 #include "DalvexClickGuard.h"
 #include "DalvexPresetMenu.h"
+#include "HostKeyboardFocus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,6 +102,7 @@ private:
     void restoreWindowSize();
     void keepClicksFromTakingTheKeys();
     void keepKeyboardFocusInOverlay();
+    void leaveTheKeysWithTheHost();
     // Closes whatever is open as a cancel: overlays and the FILE menu.
     void dismissOverlays();
 
@@ -144,6 +146,10 @@ private:
     // Swallows the rest of a double-click on a FILE menu item, which would
     // otherwise reach the control beneath the item.
     DalvexClickGuard fileMenuClickGuard;
+
+    // Hands the windowing system's keyboard focus back to the host's window
+    // after a click (see leaveTheKeysWithTheHost).
+    HostKeyboardFocus hostKeyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavilonZD4819AudioProcessorEditor)
 };

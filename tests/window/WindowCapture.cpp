@@ -1,7 +1,10 @@
 #include "WindowCapture.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 juce::Image captureWindow (unsigned long window)
 {
@@ -89,6 +92,100 @@ bool movePointerTo (int x, int y)
     XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
     XSync (display, False);
     XCloseDisplay (display);
+    return true;
+}
+
+namespace
+{
+// One connection for the whole run, for the user's mouse and keyboard.
+Display* inputDisplay()
+{
+    static Display* display = XOpenDisplay (nullptr);
+    return display;
+}
+
+bool typeKeysym (Display* display, KeySym keysym)
+{
+    const KeyCode code = XKeysymToKeycode (display, keysym);
+
+    if (code == 0)
+        return false;
+
+    // A character on the key's second level (capitals, punctuation) needs Shift.
+    const KeyCode shift = XkbKeycodeToKeysym (display, code, 0, 0) != keysym ? XKeysymToKeycode (display, XK_Shift_L) : 0;
+
+    if (shift != 0)
+        XTestFakeKeyEvent (display, shift, True, CurrentTime);
+
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+
+    if (shift != 0)
+        XTestFakeKeyEvent (display, shift, False, CurrentTime);
+
+    XSync (display, False);
+    return true;
+}
+} // namespace
+
+unsigned long focusedWindow()
+{
+    Display* display = inputDisplay();
+
+    if (display == nullptr)
+        return 0;
+
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+    return focused;
+}
+
+bool clickAt (int x, int y, int dragX, int dragY)
+{
+    Display* display = inputDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XSync (display, False);
+
+    if (dragX != 0 || dragY != 0)
+    {
+        constexpr int steps = 8;
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            XTestFakeMotionEvent (display, -1, x + dragX * i / steps, y + dragY * i / steps, 20);
+            XSync (display, False);
+        }
+    }
+
+    XTestFakeButtonEvent (display, 1, False, 20);
+    XSync (display, False);
+    return true;
+}
+
+bool pressKey (const char* keysymName)
+{
+    Display* display = inputDisplay();
+    const KeySym keysym = XStringToKeysym (keysymName);
+    return display != nullptr && keysym != NoSymbol && typeKeysym (display, keysym);
+}
+
+bool typeText (const char* text)
+{
+    Display* display = inputDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    for (const char* c = text; *c != 0; ++c)
+        if (! typeKeysym (display, (KeySym) (unsigned char) *c))
+            return false;
+
     return true;
 }
 

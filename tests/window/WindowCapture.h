@@ -19,6 +19,24 @@ void windowSizeOnServer (unsigned long window, int& width, int& height);
 // display cannot be opened.
 bool movePointerTo (int x, int y);
 
+// The window that holds the X input focus (0: none; 1: the window under the
+// pointer, PointerRoot).
+unsigned long focusedWindow();
+
+// A press and a release of the left mouse button at a point of the screen,
+// made by the X server's test extension (XTest) as a user's mouse makes them:
+// the window manager and every window see them as they see a user's click.
+// With a distance, the pointer moves that far, in steps, between the press
+// and the release (a drag). False when the display cannot be opened.
+bool clickAt (int x, int y, int dragX = 0, int dragY = 0);
+
+// Types a key, by its X keysym name ("space", "Return"), or text (printable
+// ASCII, Shift held where a character needs it) on the keyboard, through the
+// test extension. False when the display cannot be opened or a character has
+// no key.
+bool pressKey (const char* keysymName);
+bool typeText (const char* text);
+
 // Makes the framework read the X events that wait in its connection's queue.
 // It reads events when its connection's socket turns readable; a request of
 // its own that waits for a reply (a paint, a focus query) reads any event that

@@ -44,6 +44,38 @@ bool windowManagerRuns()
     return found;
 }
 
+// Whether the window manager maps the windows that ask for it, tried with a
+// window of the check's own until the deadline. Openbox names its check
+// window before it takes map requests, and a request made in between is
+// lost: the window would never show. The probe asks again every half second.
+bool windowManagerMapsWindows (std::chrono::steady_clock::time_point deadline)
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    const Window probe = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+    bool mapped = false;
+
+    for (int attempt = 0; ! mapped && std::chrono::steady_clock::now() < deadline; ++attempt)
+    {
+        if (attempt % 25 == 0)
+        {
+            XMapWindow (display, probe);
+            XSync (display, False);
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        XWindowAttributes attributes {};
+        mapped = XGetWindowAttributes (display, probe, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    XDestroyWindow (display, probe);
+    XCloseDisplay (display);
+    return mapped;
+}
+
 // Keeps the framework's X event reader from leaving events unread in its
 // queue, in the message loop and in every nested loop a menu or dialog runs.
 struct EventReaderWaker final : juce::Timer
@@ -71,6 +103,12 @@ int main (int argc, char** argv)
             }
 
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+
+        if (! windowManagerMapsWindows (deadline))
+        {
+            fprintf (stderr, "The window manager maps no window\n");
+            return 1;
         }
     }
 
