@@ -5,9 +5,12 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "DalvexPresetBrowser.h"
 #include "DesktopWindows.h"
+#include "HostileNames.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "PresetRoot.h"
 #include "TemporaryHome.h"
 #include "WindowLayout.h"
 
@@ -32,6 +35,7 @@ protected:
     {
         home = std::make_unique<TemporaryHome> ("tavilon-standalone");
         ASSERT_TRUE (home->isReady());
+        prepareHome();
 
         window = std::make_unique<juce::StandaloneFilterWindow> ("Tavilon ZD4819", juce::Colours::darkgrey, nullptr, false);
         window->setTopLeftPosition (40, 40);
@@ -48,6 +52,9 @@ protected:
         window = nullptr;
         home.reset();
     }
+
+    // What the home holds before the application starts.
+    virtual void prepareHome() {}
 
     juce::AudioProcessorEditor& editor() const { return *window->getAudioProcessor()->getActiveEditor(); }
 
@@ -202,5 +209,58 @@ TEST_F (StandaloneWindow, ReturnAfterTheApplicationsMenuOrDialogOpensNothing)
         closeDialogs();
         pumpFor (50);
     }
+}
+// The application started over a preset folder of names of any bytes: a
+// preset of each name, and a folder of each name holding a preset.
+class StandaloneHostileNames : public StandaloneWindow
+{
+protected:
+    int entries = 0;
+
+    void prepareHome() override
+    {
+        const auto root = presetRoot();
+        for (const auto& stem : hostilenames::stems())
+            ASSERT_TRUE (makeFile (NativeFiles::childOf (root, hostilenames::text (stem + ".tzdp"))));
+        for (const auto& folder : hostilenames::folderStems())
+            ASSERT_TRUE (makeFile (NativeFiles::childOf (root, hostilenames::text (folder)).getChildFile ("inside.tzdp")));
+        entries = (int) NativeFiles::list (root).size();
+    }
+};
+
+TEST_F (StandaloneHostileNames, StartsAndOpensItsPresetMenuAndSaveBrowser)
+{
+    auto& peer = *window->getPeer();
+    MenuWatcher menuWatcher;
+
+    // The preset menu, by a click on its label: shown, then closed by Escape.
+    int presetMenuShown = 0;
+    menuWatcher.start ([&] (juce::Component& menu) {
+        presetMenuShown += menu.isShowing() ? 1 : 0;
+        typeKey (*menu.getPeer(), juce::KeyPress::escapeKey);
+    });
+    click (editor(), WindowLayout::presetMenu.getCentre());
+    EXPECT_EQ (presetMenuShown, 1);
+    ASSERT_TRUE (pumpUntil ([] { return ! menuShowing(); }, 3000));
+
+    // FILE, then "Save Preset As..." by the keyboard.
+    menuWatcher.start ([&] (juce::Component& menu) {
+        for (int key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
+            typeKey (*menu.getPeer(), key);
+    });
+    click (editor(), WindowLayout::fileButton.getCentre());
+
+    DalvexPresetBrowser* browser = nullptr;
+    for (auto* c : editor().getChildren())
+        if (c->getName() == "savePresetBrowser_")
+            browser = dynamic_cast<DalvexPresetBrowser*> (c);
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (pumpUntil ([browser] { return browser->isShowing(); }, 3000));
+    EXPECT_EQ (browser->getFileBrowser()->getRoot(), presetRoot());
+    EXPECT_EQ (browser->getFileBrowser()->getNumListedEntries(), entries);
+    pumpFor (100);
+
+    typeKey (peer, juce::KeyPress::escapeKey);
+    EXPECT_TRUE (pumpUntil ([browser] { return ! browser->isVisible(); }, 3000));
 }
 } // namespace standalonewindowtest
