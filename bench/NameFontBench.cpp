@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "DefaultLookAndFeel.h"
 #include "FontLenders.h"
 #include "NameFont.h"
 
@@ -52,8 +53,10 @@ void BM_NameLayoutFromNothingKnown (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto& name = nameOf ((int) state.range (0));
 
-    // The window's own typeface and fontconfig's configuration, which the
-    // window has before any name is drawn.
+    // The window's own typeface (from the installed fonts, through the
+    // default look-and-feel that the window installs) and fontconfig's
+    // configuration, which the window has before any name is drawn.
+    DefaultLookAndFeel::install();
     juce::GlyphArrangement own;
     own.addLineOfText (juce::Font (15.0f), "Hall", 0.0f, 0.0f);
     FcInit();

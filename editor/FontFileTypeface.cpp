@@ -5,11 +5,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <utility>
-#include <vector>
 
 namespace FontFileTypeface
 {
@@ -45,141 +45,226 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (Library)
     };
 
-    // A glyph's outline in font units as a path, scaled, with y downwards.
-    class OutlinePath
+    // A glyph's outline in font units as a path, scaled, with y downwards,
+    // read point by point in the framework's own way: a contour that starts
+    // off the curve starts at its last point (or halfway to it), and the
+    // on-curve point between two conic control points is their midpoint,
+    // taken after scaling. Every element and coordinate of the path is then
+    // the framework's, and so is every pixel drawn from it (FreeType's own
+    // decomposition takes midpoints in whole font units and closes each
+    // contour with a line, which moves edges by a fraction of a unit).
+    // False for an outline that the framework rejects too (a cubic control
+    // point without its partner and end point).
+    bool readOutline (const FT_Outline& outline, float scale, juce::Path& path)
     {
-    public:
-        explicit OutlinePath (float unitScale) : scale (unitScale) {}
+        const auto xOf = [&] (int point) { return scale * (float) outline.points[point].x; };
+        const auto yOf = [&] (int point) { return -scale * (float) outline.points[point].y; };
+        const auto tagOf = [&] (int point) { return FT_CURVE_TAG (outline.tags[point]); };
 
-        bool read (FT_Outline& outline)
+        for (int contour = 0; contour < outline.n_contours; ++contour)
         {
-            static const FT_Outline_Funcs funcs { &moveTo, &lineTo, &conicTo, &cubicTo, 0, 0 };
-            const bool read = FT_Outline_Decompose (&outline, &funcs, this) == 0;
+            const int start = contour == 0 ? 0 : outline.contours[contour - 1] + 1;
+            const int end = outline.contours[contour];
+
+            for (int p = start; p <= end; ++p)
+            {
+                const auto x = xOf (p), y = yOf (p);
+
+                if (p == start)
+                {
+                    if (tagOf (p) == FT_CURVE_TAG_CONIC)
+                    {
+                        auto startX = xOf (end), startY = yOf (end);
+                        if (tagOf (end) != FT_CURVE_TAG_ON)
+                        {
+                            startX = (x + startX) * 0.5f;
+                            startY = (y + startY) * 0.5f;
+                        }
+                        path.startNewSubPath (startX, startY);
+                    }
+                    else
+                    {
+                        path.startNewSubPath (x, y);
+                    }
+                }
+
+                if (tagOf (p) == FT_CURVE_TAG_ON)
+                {
+                    if (p != start)
+                        path.lineTo (x, y);
+                }
+                else if (tagOf (p) == FT_CURVE_TAG_CONIC)
+                {
+                    const int next = p == end ? start : p + 1;
+                    auto toX = xOf (next), toY = yOf (next);
+
+                    if (tagOf (next) == FT_CURVE_TAG_CONIC)
+                    {
+                        toX = (x + toX) * 0.5f;
+                        toY = (y + toY) * 0.5f;
+                    }
+                    else
+                    {
+                        ++p;
+                    }
+
+                    path.quadraticTo (x, y, toX, toY);
+                }
+                else if (tagOf (p) == FT_CURVE_TAG_CUBIC)
+                {
+                    const int control2 = p + 1;
+                    const int to = p == end - 1 ? start : p + 2;
+
+                    if (p >= end || tagOf (control2) != FT_CURVE_TAG_CUBIC || tagOf (to) != FT_CURVE_TAG_ON)
+                        return false;
+
+                    path.cubicTo (x, y, xOf (control2), yOf (control2), xOf (to), yOf (to));
+                    p += 2;
+                }
+            }
+
             path.closeSubPath();
-            return read;
         }
 
-        juce::Path path;
-
-    private:
-        const float scale;
-
-        float x (const FT_Vector* v) const { return (float) v->x * scale; }
-        float y (const FT_Vector* v) const { return (float) v->y * -scale; }
-
-        static OutlinePath& of (void* user) { return *static_cast<OutlinePath*> (user); }
-
-        static int moveTo (const FT_Vector* to, void* user)
-        {
-            auto& p = of (user);
-            p.path.closeSubPath();
-            p.path.startNewSubPath (p.x (to), p.y (to));
-            return 0;
-        }
-
-        static int lineTo (const FT_Vector* to, void* user)
-        {
-            auto& p = of (user);
-            p.path.lineTo (p.x (to), p.y (to));
-            return 0;
-        }
-
-        static int conicTo (const FT_Vector* control, const FT_Vector* to, void* user)
-        {
-            auto& p = of (user);
-            p.path.quadraticTo (p.x (control), p.y (control), p.x (to), p.y (to));
-            return 0;
-        }
-
-        static int cubicTo (const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user)
-        {
-            auto& p = of (user);
-            p.path.cubicTo (p.x (control1), p.y (control1), p.x (control2), p.y (control2), p.x (to), p.y (to));
-            return 0;
-        }
-    };
+        return true;
+    }
 
     class FaceTypeface final : public juce::CustomTypeface
     {
     public:
-        FaceTypeface (Library::Ptr library, FT_Face openFace) : ftLibrary (std::move (library)), face (openFace)
+        FaceTypeface (Library::Ptr library, FT_Face openFace, const juce::String& family, const juce::String& style)
+            : ftLibrary (std::move (library)), face (openFace)
         {
-            const auto height = (float) (face->ascender - face->descender);
-            scale = 1.0f / (height > 0.0f ? height : (float) juce::jmax ((FT_UShort) 1, face->units_per_EM));
-            setCharacteristics (nameOf (face->family_name), nameOf (face->style_name), (float) face->ascender * scale, ' ');
+            // Ascent plus descent is the unit of every measure, as in the
+            // framework's typefaces (a face that gives neither is measured in
+            // its em instead).
+            height = (float) (face->ascender - face->descender);
+            if (height <= 0.0f)
+                height = (float) juce::jmax ((FT_UShort) 1, face->units_per_EM);
+
+            setCharacteristics (family, style, (float) face->ascender / height, ' ');
         }
 
         ~FaceTypeface() override { FT_Done_Face (face); }
 
+        float getStringWidth (const juce::String& text) override
+        {
+            kernPairsOf (text);
+            return CustomTypeface::getStringWidth (text);
+        }
+
+        void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override
+        {
+            kernPairsOf (text);
+            CustomTypeface::getGlyphPositions (text, glyphs, xOffsets);
+        }
+
     protected:
+        // A character the face lacks loads glyph 0, the face's missing-glyph
+        // box, as in the framework's typefaces.
         bool loadGlyphIfPossible (juce::juce_wchar c) override
+        {
+            // Only a glyph that failed to load is asked for again.
+            if (tried.count (c) != 0)
+                return false;
+
+            const bool loaded = loadGlyph (c);
+            tried.emplace (c, loaded);
+            return loaded;
+        }
+
+    private:
+        bool loadGlyph (juce::juce_wchar c)
         {
             const auto index = FT_Get_Char_Index (face, (FT_ULong) c);
             constexpr auto flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING;
 
-            if (index == 0 || FT_Load_Glyph (face, index, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            if (FT_Load_Glyph (face, index, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
                 return false;
 
-            OutlinePath outline (scale);
-            if (! outline.read (face->glyph->outline))
+            const auto scale = 1.0f / height;
+            juce::Path outline;
+            if (! readOutline (face->glyph->outline, scale, outline))
                 return false;
 
-            addGlyph (c, outline.path, (float) face->glyph->metrics.horiAdvance * scale);
-            addKerningWithLoadedGlyphs (c, index);
+            addGlyph (c, outline, (float) face->glyph->metrics.horiAdvance * scale);
             return true;
         }
 
-    private:
-        // A font's own names are bytes of the font file, not always UTF-8.
-        static juce::String nameOf (const char* name)
+        bool hasGlyph (juce::juce_wchar c)
         {
-            return name != nullptr ? FileNames::fromBytes (name, std::strlen (name)) : juce::String();
+            const auto known = tried.find (c);
+            return known != tried.end() ? known->second : loadGlyphIfPossible (c);
         }
 
-        // Pairs in either order with every glyph loaded before, so that each
-        // pair is looked up once, when its second glyph is loaded.
-        void addKerningWithLoadedGlyphs (juce::juce_wchar c, FT_UInt index)
+        // Each pair of neighbours in text not measured before gets its
+        // kerning, before the text is laid out: the framework's typefaces
+        // kern a character against every character the face maps, the
+        // missing-glyph box included on the left, none on the right.
+        void kernPairsOf (const juce::String& text)
         {
-            if (! FT_HAS_KERNING (face))
+            if (! FT_HAS_KERNING (face) || text.isEmpty())
                 return;
 
-            for (const auto& [other, otherIndex] : loaded)
-            {
-                addKerningPair (c, other, kerning (index, otherIndex));
-                addKerningPair (other, c, kerning (otherIndex, index));
-            }
-
-            loaded.emplace_back (c, index);
+            auto t = text.getCharPointer();
+            for (auto left = t.getAndAdvance(); ! t.isEmpty(); left = t.getAndAdvance())
+                kern (left, *t);
         }
 
-        float kerning (FT_UInt left, FT_UInt right) const
+        void kern (juce::juce_wchar left, juce::juce_wchar right)
         {
+            if (! kerned.insert ({ left, right }).second)
+                return;
+
+            const auto rightIndex = FT_Get_Char_Index (face, (FT_ULong) right);
+            if (rightIndex == 0 || ! hasGlyph (left))
+                return;
+
             FT_Vector amount {};
-            return FT_Get_Kerning (face, left, right, FT_KERNING_UNSCALED, &amount) == 0 ? (float) amount.x * scale : 0.0f;
+            if (FT_Get_Kerning (face, FT_Get_Char_Index (face, (FT_ULong) left), rightIndex, FT_KERNING_UNSCALED, &amount) == 0
+                && amount.x != 0)
+                addKerningPair (left, right, (float) amount.x / height);
         }
 
         const Library::Ptr ftLibrary;
         const FT_Face face;
-        float scale = 1.0f;
-        std::vector<std::pair<juce::juce_wchar, FT_UInt>> loaded;
+        float height = 1.0f;
+        std::map<juce::juce_wchar, bool> tried;
+        std::set<std::pair<juce::juce_wchar, juce::juce_wchar>> kerned;
 
         JUCE_DECLARE_NON_COPYABLE (FaceTypeface)
     };
+
+    // A font's own names are bytes of the font file, not always UTF-8.
+    juce::String nameOf (const char* name) { return name != nullptr ? FileNames::fromBytes (name, std::strlen (name)) : juce::String(); }
+
+    FT_Face openFace (const Library& library, const juce::File& file, int faceIndex)
+    {
+        FT_Face face = nullptr;
+
+        if (library.handle == nullptr || FT_New_Face (library.handle, NativeFiles::pathOf (file).c_str(), faceIndex, &face) != 0)
+            return nullptr;
+
+        // Fonts without a Unicode map (symbol fonts) are read through their
+        // first, as the framework reads them.
+        if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+            FT_Set_Charmap (face, face->charmaps[0]);
+
+        return face;
+    }
 } // namespace
 
 juce::Typeface::Ptr open (const juce::File& file, int faceIndex)
 {
     auto library = Library::shared();
-    FT_Face face = nullptr;
+    const auto face = openFace (*library, file, faceIndex);
+    return face != nullptr ? new FaceTypeface (std::move (library), face, nameOf (face->family_name), nameOf (face->style_name)) : nullptr;
+}
 
-    if (library->handle == nullptr || FT_New_Face (library->handle, NativeFiles::pathOf (file).c_str(), faceIndex, &face) != 0)
-        return nullptr;
-
-    // Fonts without a Unicode map (symbol fonts) are read through their
-    // first, as the framework reads them.
-    if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
-        FT_Set_Charmap (face, face->charmaps[0]);
-
-    return new FaceTypeface (std::move (library), face);
+juce::Typeface::Ptr open (const juce::File& file, int faceIndex, const juce::String& family, const juce::String& style)
+{
+    auto library = Library::shared();
+    const auto face = openFace (*library, file, faceIndex);
+    return face != nullptr ? new FaceTypeface (std::move (library), face, family, style) : nullptr;
 }
 } // namespace FontFileTypeface

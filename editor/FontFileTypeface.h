@@ -9,9 +9,15 @@
 // .otc) is reached by its index, which the framework's typefaces cannot do
 // (they list single font files, and take the first face of data in memory).
 //
-// Glyphs are numbered by their characters, as in the framework's own
-// FreeType typefaces, outlines are unhinted and scaled so that ascent plus
-// descent is 1, and kerning pairs come from the face's kerning table.
+// Glyphs, metrics and kerning are those of the framework's own FreeType
+// typefaces for the same face, so that text draws pixel for pixel as the
+// framework draws it: glyphs are numbered by their characters, a character
+// the face lacks draws as the face's missing-glyph box, outlines are
+// unhinted, read point by point as the framework reads them and scaled so
+// that ascent plus descent is 1, and a pair of characters is kerned by the
+// face's kerning table. The kerning of a pair is looked up the first time
+// the pair is measured, rather than against every character of the face
+// whenever a glyph is loaded.
 // Message thread only.
 namespace FontFileTypeface
 {
@@ -19,4 +25,8 @@ namespace FontFileTypeface
 // named instance in the upper 16 bits, as fontconfig numbers them), or null
 // when FreeType cannot open it. Its name and style are the face's own.
 juce::Typeface::Ptr open (const juce::File& file, int faceIndex);
+
+// The same, named family and style (the names under which the face was
+// found, for a face whose own names FreeType reads differently).
+juce::Typeface::Ptr open (const juce::File& file, int faceIndex, const juce::String& family, const juce::String& style);
 } // namespace FontFileTypeface

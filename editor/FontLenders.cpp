@@ -1,41 +1,13 @@
 #include "FontLenders.h"
 
-#include "FileNames.h"
+#include "FontConfig.h"
 #include "FontFileTypeface.h"
-
-#include <cstring>
-
-#include <fontconfig/fontconfig.h>
 
 namespace
 {
-// Shares one of fontconfig's objects, destroyed with its last holder.
-template <typename Object>
-std::shared_ptr<Object> owned (Object* object, void (*destroy) (Object*))
-{
-    return { object, [destroy] (Object* o) {
-                if (o != nullptr)
-                    destroy (o);
-            } };
-}
-
-// Names and paths go to fontconfig as the bytes they stand for, and come back
-// through the one conversion from bytes to text (a font's file name need not
-// be UTF-8).
-void addString (FcPattern* pattern, const char* object, const juce::String& text)
-{
-    const auto bytes = FileNames::toBytes (text);
-    FcPatternAddString (pattern, object, reinterpret_cast<const FcChar8*> (bytes.c_str()));
-}
-
-juce::String stringOf (const FcPattern* font, const char* object)
-{
-    FcChar8* value = nullptr;
-    if (FcPatternGetString (font, object, 0, &value) != FcResultMatch || value == nullptr)
-        return {};
-    const auto* text = reinterpret_cast<const char*> (value);
-    return FileNames::fromBytes (text, std::strlen (text));
-}
+using FontConfig::addString;
+using FontConfig::owned;
+using FontConfig::stringOf;
 
 FcCharSet* charactersOfFont (const FcPattern* font)
 {
@@ -46,7 +18,7 @@ FcCharSet* charactersOfFont (const FcPattern* font)
 
 bool FontLenders::Characters::has (juce::juce_wchar c) const { return record == nullptr || FcCharSetHasChar (record.get(), (FcChar32) c); }
 
-FontLenders::FontLenders (FcConfig* configuration) : config (owned (FcConfigReference (configuration), FcConfigDestroy)) {}
+FontLenders::FontLenders (FcConfig* configuration) : config (FontConfig::held (configuration)) {}
 
 FontLenders::~FontLenders() = default;
 

@@ -11,6 +11,7 @@
 #include "DalvexPresetMenu.h"
 #include "DalvexSplashScreen.h"
 #include "DalvexTavilonKnob.h"
+#include "DefaultLookAndFeel.h"
 #include "DesktopOpener.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
@@ -60,6 +61,9 @@ juce::String missingManualMessage (const juce::File& manual)
 
 TavilonZD4819AudioProcessorEditor::TavilonZD4819AudioProcessorEditor (TavilonZD4819AudioProcessor* p) : juce::AudioProcessorEditor (p)
 {
+    // Before any text of the window is drawn or measured.
+    DefaultLookAndFeel::install();
+
     auto& proc = tavilonProcessor();
 
     setLookAndFeel (&lookAndFeel);

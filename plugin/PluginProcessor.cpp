@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "DefaultLookAndFeel.h"
 #include "PluginEditor.h"
 #include "PresetRoot.h"
 
@@ -28,6 +29,13 @@ TavilonZD4819AudioProcessor::TavilonZD4819AudioProcessor()
     // messages wait for the timer, which sends them on the message thread.
     forEachModel ([] (auto& model) { model.deferArrangementMessages(); });
     startTimer (timerIntervalMs);
+
+    // The standalone application's window creates the processor before it
+    // draws or measures any text of its own (its title, its Options button),
+    // so that all of it takes its typefaces from the installed fonts rather
+    // than from the framework's list of them.
+    if (juce::JUCEApplicationBase::isStandaloneApp() && juce::MessageManager::existsAndIsCurrentThread())
+        DefaultLookAndFeel::install();
 }
 
 TavilonZD4819AudioProcessor::~TavilonZD4819AudioProcessor() { stopTimer(); }

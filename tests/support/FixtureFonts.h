@@ -30,15 +30,34 @@
 // The editor tests' main writes the fonts before any test runs and points
 // FONTCONFIG_FILE at a configuration that prefers, for sans-serif, DejaVu
 // Sans, then the CJK fixture, then the Hangul fixture; fontconfig reads it
-// when the name fonts first initialise it.
+// when the name fonts first initialise it. It points JUCE_FONT_PATH at the
+// same folder, so that the framework's own list of fonts, which a test may
+// make, lists that folder alone.
 namespace fixturefonts
 {
+// How wide a face's glyphs are.
+enum class Spacing
+{
+    fullWidth,    // every glyph one em wide, as in CJK fonts
+    proportional, // glyphs of four widths
+    monospaced    // every glyph 0.6 em wide, and the font says it is of fixed pitch
+};
+
 struct Face
 {
     juce::String family, style;
     int weight = 400; // as OS/2 gives it: 400 regular, 700 bold, 900 black
     bool italic = false;
-    juce::String characters;
+    juce::String characters; // in any order, repeated or not
+    Spacing spacing = Spacing::fullWidth;
+    // The names' characters as Latin-1 bytes (below U+0100 only), as a tool
+    // that read the names as bytes would write them: in the Macintosh
+    // records, the bytes themselves; in the Windows records (UTF-16), each
+    // byte that is no ASCII as a lone low surrogate, U+DC00 + the byte (as
+    // Python's surrogateescape decodes undecodable bytes). fontconfig turns
+    // such a surrogate into bytes that are no UTF-8, and FreeType reads the
+    // names as ASCII with '?' for every other byte.
+    bool latin1Names = false;
 };
 
 // A TrueType font file: one face, or a collection (.ttc) of several.
@@ -106,6 +125,21 @@ public:
 private:
     using Table = std::pair<const char*, juce::MemoryBlock>;
     using Contour = std::array<juce::Point<int>, 4>;
+
+    // text's characters in ascending order, each once, as a font's map of
+    // characters must list them.
+    static juce::String sortedCharacters (const juce::String& text)
+    {
+        std::vector<juce::juce_wchar> characters;
+        for (auto c : text)
+            characters.push_back (c);
+        std::sort (characters.begin(), characters.end());
+        characters.erase (std::unique (characters.begin(), characters.end()), characters.end());
+        juce::String sorted;
+        for (auto c : characters)
+            sorted += juce::String::charToString (c);
+        return sorted;
+    }
 
     static constexpr int unitsPerEm = 1000, ascender = 800, descender = -200;
 
@@ -201,21 +235,29 @@ private:
             out.writeShortBigEndian ((short) value);
     }
 
-    static std::vector<Table> tablesOf (const Face& face)
+    static std::vector<Table> tablesOf (const Face& unsorted)
     {
+        auto face = unsorted;
+        face.characters = sortedCharacters (unsorted.characters);
         const auto glyphs = glyphsOf (face);
         const int count = (int) glyphs.size();
         juce::Rectangle<int> bounds;
         size_t mostContours = 0;
         juce::MemoryOutputStream glyf, loca, hmtx;
 
-        for (const auto& glyph : glyphs)
+        int widest = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i)
         {
+            const auto& glyph = glyphs[i];
             loca.writeIntBigEndian ((int) glyf.getDataSize());
             glyf << glyphData (glyph);
             bounds = bounds.getUnion (boundsOf (glyph));
             mostContours = std::max (mostContours, glyph.size());
-            shorts (hmtx, { unitsPerEm, boundsOf (glyph).getX() });
+            const int advance = face.spacing == Spacing::fullWidth    ? unitsPerEm
+                                : face.spacing == Spacing::monospaced ? 600
+                                                                      : 600 + 100 * (int) (i % 4);
+            widest = std::max (widest, advance);
+            shorts (hmtx, { advance, boundsOf (glyph).getX() });
         }
         loca.writeIntBigEndian ((int) glyf.getDataSize());
 
@@ -259,7 +301,7 @@ private:
               }) },
             { "hhea", table ([&] (auto& out) {
                   out.writeIntBigEndian (0x00010000);
-                  shorts (out, { ascender, descender, 0, unitsPerEm, 0, 0, bounds.getRight(), 1, 0, 0, 0, 0, 0, 0, 0, count });
+                  shorts (out, { ascender, descender, 0, widest, 0, 0, bounds.getRight(), 1, 0, 0, 0, 0, 0, 0, 0, count });
               }) },
             { "hmtx", hmtx.getMemoryBlock() },
             { "loca", loca.getMemoryBlock() },
@@ -267,28 +309,60 @@ private:
                   out.writeIntBigEndian (0x00010000);
                   shorts (out, { count, (int) mostContours * 4, (int) mostContours, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0 });
               }) },
-            { "name", table ([&] (auto& out) {
-                  const juce::StringArray names { face.family, face.style, face.family + " " + face.style,
-                                                  (face.family + "-" + face.style).removeCharacters (" ") };
-                  const int ids[] = { 1, 2, 4, 6 };
-                  shorts (out, { 0, names.size(), 6 + 12 * names.size() });
-                  int stringOffset = 0;
-                  for (int i = 0; i < names.size(); ++i)
-                  {
-                      shorts (out, { 3, 1, 0x409, ids[i], 2 * names[i].length(), stringOffset });
-                      stringOffset += 2 * names[i].length();
-                  }
-                  for (const auto& name : names)
-                      for (auto c : name)
-                          out.writeShortBigEndian ((short) c);
-              }) },
+            { "name", nameTable (face) },
             { "post", table ([&] (auto& out) {
                   out.writeIntBigEndian (0x00030000);
                   out.writeIntBigEndian (face.italic ? -12 * 65536 : 0);
                   shorts (out, { -100, 50 });
-                  out.writeRepeatedByte (0, 20);
+                  out.writeIntBigEndian (face.spacing == Spacing::monospaced ? 1 : 0);
+                  out.writeRepeatedByte (0, 16);
               }) },
         };
+    }
+
+    // The family, style, full and PostScript names: Windows records in
+    // UTF-16, and for Latin-1 names Macintosh records of their bytes before
+    // them (records are sorted by platform).
+    static juce::MemoryBlock nameTable (const Face& face)
+    {
+        const juce::StringArray names { face.family, face.style, face.family + " " + face.style,
+                                        (face.family + "-" + face.style).removeCharacters (" ") };
+        const int ids[] = { 1, 2, 4, 6 };
+
+        struct Record
+        {
+            int platform, encoding, language, id;
+            juce::MemoryBlock text;
+        };
+        std::vector<Record> records;
+
+        for (int i = 0; face.latin1Names && i < names.size(); ++i)
+        {
+            juce::MemoryOutputStream bytes;
+            for (auto c : names[i])
+                bytes.writeByte ((char) (juce::uint8) c);
+            records.push_back ({ 1, 0, 0, ids[i], bytes.getMemoryBlock() });
+        }
+
+        for (int i = 0; i < names.size(); ++i)
+        {
+            juce::MemoryOutputStream units;
+            for (auto c : names[i])
+                units.writeShortBigEndian ((short) (face.latin1Names && c >= 0x80 ? 0xdc00 + (int) c : (int) c));
+            records.push_back ({ 3, 1, 0x409, ids[i], units.getMemoryBlock() });
+        }
+
+        return table ([&] (auto& out) {
+            shorts (out, { 0, (int) records.size(), 6 + 12 * (int) records.size() });
+            int stringOffset = 0;
+            for (const auto& r : records)
+            {
+                shorts (out, { r.platform, r.encoding, r.language, r.id, (int) r.text.getSize(), stringOffset });
+                stringOffset += (int) r.text.getSize();
+            }
+            for (const auto& r : records)
+                out << r.text;
+        });
     }
 };
 
@@ -303,12 +377,12 @@ public:
             for (auto c : name)
                 (c >= 0xac00 && c < 0xd7b0 ? hangul : c >= 0x3040 && c < 0x3100 ? kana : han) += juce::String::charToString (c);
 
-        const auto cjk = sortedCharacters (han + kana);
+        const auto cjk = han + kana;
         const std::vector<Face> cjkFaces { { cjkFamily, "Black", 900, false, cjk },
                                            { cjkFamily, "Regular", 400, false, cjk },
                                            { cjkFamily, "Bold", 700, false, cjk },
                                            { cjkFamily, "Italic", 400, true, cjk } };
-        const std::vector<Face> hangulFaces { { hangulFamily, "Regular", 400, false, sortedCharacters (hangul + kana) } };
+        const std::vector<Face> hangulFaces { { hangulFamily, "Regular", 400, false, hangul + kana } };
 
         const auto cjkData = FontWriter::fontFile (cjkFaces);
         const auto hangulData = FontWriter::fontFile (hangulFaces);
@@ -333,13 +407,17 @@ public:
     }
 
     bool isReady() const { return ready; }
+    const juce::File& getFolder() const { return folder; }
     juce::File cjkCollection() const { return folder.getChildFile ("FixtureSansCJK.ttc"); }
     juce::File hangulFont() const { return folder.getChildFile ("FixtureSansHangul.ttf"); }
     juce::File configurationFile() const { return folder.getChildFile ("fonts.conf"); }
 
     // A configuration of the folder alone whose sans-serif prefers the
     // families given, in that order.
-    juce::String configurationText (const juce::StringArray& sansSerif) const
+    juce::String configurationText (const juce::StringArray& sansSerif) const { return configurationOf (folder, sansSerif); }
+
+    // A configuration of fontFolder alone (its path plain text), the same.
+    static juce::String configurationOf (const juce::File& fontFolder, const juce::StringArray& sansSerif)
     {
         juce::String families;
         for (const auto& family : sansSerif)
@@ -347,15 +425,18 @@ public:
         // fontconfig keeps its record of the fonts in a cache folder of the
         // fixture's own.
         return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig><dir>"
-               + folder.getFullPathName() + "</dir><cachedir>" + folder.getChildFile ("cache").getFullPathName()
+               + fontFolder.getFullPathName() + "</dir><cachedir>" + fontFolder.getChildFile ("cache").getFullPathName()
                + "</cachedir><alias><family>sans-serif</family><prefer>" + families + "</prefer></alias></fontconfig>\n";
     }
 
     // The same as a configuration object, with its fonts read.
-    std::shared_ptr<FcConfig> configuration (const juce::StringArray& sansSerif) const
+    std::shared_ptr<FcConfig> configuration (const juce::StringArray& sansSerif) const { return loaded (configurationText (sansSerif)); }
+
+    // A configuration object of text, with its fonts read; null when it
+    // cannot be read.
+    static std::shared_ptr<FcConfig> loaded (const juce::String& text)
     {
         std::shared_ptr<FcConfig> config (FcConfigCreate(), FcConfigDestroy);
-        const auto text = configurationText (sansSerif);
         if (! FcConfigParseAndLoadFromMemory (config.get(), reinterpret_cast<const FcChar8*> (text.toRawUTF8()), FcTrue)
             || ! FcConfigBuildFonts (config.get()))
             return nullptr;
@@ -368,18 +449,5 @@ public:
 private:
     juce::File folder;
     bool ready = false;
-
-    static juce::String sortedCharacters (const juce::String& text)
-    {
-        std::vector<juce::juce_wchar> characters;
-        for (auto c : text)
-            characters.push_back (c);
-        std::sort (characters.begin(), characters.end());
-        characters.erase (std::unique (characters.begin(), characters.end()), characters.end());
-        juce::String sorted;
-        for (auto c : characters)
-            sorted += juce::String::charToString (c);
-        return sorted;
-    }
 };
 } // namespace fixturefonts

@@ -26,6 +26,34 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// text drawn in black from (x, baseline) on a transparent picture of width
+// by height, laid out and rendered anew. The framework keeps laid-out text
+// and rendered glyphs by the font's name, style and height, not by its
+// typeface, so that two typefaces of the same names (one made by the
+// framework, one of our own; a typeface and its fallback) would otherwise
+// draw the same text with the glyphs of whichever drew it first.
+inline juce::Image drawnAnew (const juce::Font& font, const juce::String& text, int width, int height, int x, int baseline)
+{
+    juce::Typeface::clearTypefaceCache();
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::black);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, (float) x, (float) baseline);
+    glyphs.draw (g);
+    return image;
+}
+
+// Whether anything is drawn on a transparent picture.
+inline bool hasInk (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                return true;
+    return false;
+}
+
 // Where a component draws: it is painted on its own into a transparent
 // image, and the bounding box of the pixels it covers is returned in its
 // parent's coordinates (empty when it draws nothing).

@@ -22,7 +22,7 @@ int main (int argc, char** argv)
 
 #if TAVILON_FIXTURE_FONTS
     // fontconfig reads FONTCONFIG_FILE when it is first initialised, which
-    // only the name fonts do, in a test.
+    // only the name fonts and the window's typefaces do, in a test.
     const auto& fonts = fixturefonts::FixtureFonts::forThisProcess();
     if (! fonts.isReady())
     {
@@ -30,6 +30,12 @@ int main (int argc, char** argv)
         return 1;
     }
     ::setenv ("FONTCONFIG_FILE", fonts.configurationFile().getFullPathName().toRawUTF8(), 1);
+
+    // The framework's own list of fonts (made by text drawn before the
+    // window installs its default look-and-feel, and by the framework's
+    // typefaces made from a font file's data) lists the fixture's folder
+    // rather than the machine's font folders and the home's.
+    ::setenv ("JUCE_FONT_PATH", fonts.getFolder().getFullPathName().toRawUTF8(), 1);
 #endif
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();

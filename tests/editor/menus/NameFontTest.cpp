@@ -1,6 +1,8 @@
 #include "MenuTestSupport.h"
 
 #include "DalvexPresetMenu.h"
+#include "DefaultLookAndFeel.h"
+#include "FileNames.h"
 #include "FixtureFonts.h"
 #include "FontFileTypeface.h"
 #include "FontLenders.h"
@@ -9,6 +11,7 @@
 #include "PaintedInk.h"
 #include "WindowLayout.h"
 
+#include <memory>
 #include <vector>
 
 namespace namefonttest
@@ -16,35 +19,33 @@ namespace namefonttest
 // Pictures of text, and of what fonts draw for characters they lack.
 struct NameFontPictures : NamePictures
 {
-    static bool hasInk (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    return true;
-        return false;
-    }
-
-    // text drawn in black on a transparent picture, left-aligned.
+    // text drawn in black on a transparent picture, left-aligned, anew: a
+    // font with the fallback has its own font's names.
     static juce::Image drawn (const juce::Font& font, const juce::String& text, int width = 48)
     {
-        juce::Image image (juce::Image::ARGB, width, 40, true);
-        juce::Graphics g (image);
-        g.setColour (juce::Colours::black);
-        g.setFont (font);
-        g.drawSingleLineText (text, 4, 28);
-        return image;
+        return drawnAnew (font, text, width, 40, 4, 28);
     }
 
-    // What the window's font and each installed family draw for a character
-    // they lack (the font file's missing-glyph box), at height.
+    // What the window's font and each family of the font configuration draw
+    // for a character they lack (the font file's missing-glyph box), at
+    // height.
     static std::vector<juce::Image> missingGlyphBoxes (float height)
     {
         const auto unmapped = juce::String::charToString ((juce::juce_wchar) 0x10ffff);
         std::vector<juce::Image> boxes { drawn (juce::Font (height), unmapped) };
 
-        for (const auto& family : juce::Font::findAllTypefaceNames())
-            boxes.push_back (drawn (juce::Font (family, height, juce::Font::plain), unmapped));
+        const std::unique_ptr<FcPattern, decltype (&FcPatternDestroy)> pattern (FcPatternCreate(), FcPatternDestroy);
+        const std::unique_ptr<FcObjectSet, decltype (&FcObjectSetDestroy)> objects (FcObjectSetBuild (FC_FAMILY, nullptr),
+                                                                                    FcObjectSetDestroy);
+        const std::unique_ptr<FcFontSet, decltype (&FcFontSetDestroy)> families (FcFontList (nullptr, pattern.get(), objects.get()),
+                                                                                 FcFontSetDestroy);
+        for (int i = 0; families != nullptr && i < families->nfont; ++i)
+        {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString (families->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+                boxes.push_back (drawn (
+                    juce::Font (FileNames::fromBytes (reinterpret_cast<const char*> (family)), height, juce::Font::plain), unmapped));
+        }
 
         return boxes;
     }
@@ -53,6 +54,10 @@ struct NameFontPictures : NamePictures
 class NameFontTest : public ::testing::Test, protected NameFontPictures
 {
 protected:
+    // Every typeface from the fixture's configuration, as the window takes
+    // them.
+    static void SetUpTestSuite() { DefaultLookAndFeel::install(); }
+
     const fixturefonts::FixtureFonts& fonts = fixturefonts::FixtureFonts::forThisProcess();
 
     // Lenders of the fixture fonts that have opened no face yet.
