@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "DefaultLookAndFeel.h"
-#include "FontLenders.h"
-#include "NameFont.h"
+#include "text/DefaultLookAndFeel.h"
+#include "text/FontLenders.h"
+#include "text/NameFont.h"
 
 #include <fontconfig/fontconfig.h>
 #include <juce_gui_basics/juce_gui_basics.h>

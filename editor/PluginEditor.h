@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DalvexClickGuard.h"
-#include "DalvexPresetMenu.h"
+#include "menus/DalvexPresetMenu.h"
 #include "HostKeyboardFocus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

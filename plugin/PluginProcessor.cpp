@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 
-#include "DefaultLookAndFeel.h"
+#include "text/DefaultLookAndFeel.h"
 #include "PluginEditor.h"
 #include "PresetRoot.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dalvex2StateKickButton.h"
+#include "controls/Dalvex2StateKickButton.h"
 #include "DalvexClickGuard.h"
 #include "DalvexMessageLabel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DalvexFileBrowserComponent.h"
-#include "NameFont.h"
+#include "text/NameFont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #include "DalvexFileBrowser.h"
 
-#include "Dalvex2StateKickButton.h"
+#include "controls/Dalvex2StateKickButton.h"
 #include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
 #include "DalvexNewFolderComponent.h"
-#include "NameFont.h"
+#include "text/NameFont.h"
 #include "NativeFiles.h"
 #include "TavilonDialogBoxBinImg.h"
 #include "WindowLayout.h"

@@ -1,7 +1,7 @@
 #include "DalvexFileBrowserComponent.h"
 
 #include "FileNames.h"
-#include "FileOrder.h"
+#include "menus/FileOrder.h"
 #include "NativeFiles.h"
 
 #include <algorithm>

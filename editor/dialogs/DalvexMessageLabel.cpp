@@ -1,6 +1,6 @@
 #include "DalvexMessageLabel.h"
 
-#include "NameFont.h"
+#include "text/NameFont.h"
 
 namespace
 {

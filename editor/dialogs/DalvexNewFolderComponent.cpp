@@ -1,10 +1,10 @@
 #include "DalvexNewFolderComponent.h"
 
-#include "Dalvex2StateKickButton.h"
+#include "controls/Dalvex2StateKickButton.h"
 #include "DalvexAlertComponent.h"
 #include "DalvexDialogImages.h"
 #include "FileNames.h"
-#include "NameFont.h"
+#include "text/NameFont.h"
 #include "NameRules.h"
 #include "NativeFiles.h"
 #include "TavilonDialogBoxBinImg.h"

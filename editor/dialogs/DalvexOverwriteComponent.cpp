@@ -1,7 +1,7 @@
 #include "DalvexOverwriteComponent.h"
 
 #include "DalvexFileBrowser.h"
-#include "DalvexPresetMenu.h"
+#include "menus/DalvexPresetMenu.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 

@@ -1,6 +1,6 @@
 #include "DalvexPresetBrowser.h"
 
-#include "Dalvex2StateKickButton.h"
+#include "controls/Dalvex2StateKickButton.h"
 #include "DalvexOverwriteComponent.h"
 #include "NameRules.h"
 #include "PluginProcessor.h"

@@ -4,7 +4,7 @@
 #include "MenuItemText.h"
 #include "MenuPlacement.h"
 #include "MenuScrolling.h"
-#include "NameFont.h"
+#include "text/NameFont.h"
 #include "PresetRoot.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "DalvexPresetMenu.h"
+#include "menus/DalvexPresetMenu.h"
 #include "TemporaryHome.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "DalvexFileBrowser.h"
+#include "dialogs/DalvexFileBrowser.h"
 #include "DesktopWindows.h"
 #include "HostLikeWindow.h"
 #include "PluginEditor.h"

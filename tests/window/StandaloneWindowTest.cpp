@@ -5,7 +5,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "DalvexPresetBrowser.h"
+#include "dialogs/DalvexPresetBrowser.h"
 #include "DesktopWindows.h"
 #include "HostileNames.h"
 #include "PluginEditor.h"

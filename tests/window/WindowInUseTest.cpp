@@ -3,10 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "DalvexFileBrowser.h"
-#include "DalvexOptionMenuTree.h"
+#include "dialogs/DalvexFileBrowser.h"
+#include "menus/DalvexOptionMenuTree.h"
 #include "DesktopWindows.h"
-#include "MenuItemText.h"
+#include "menus/MenuItemText.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
-#include "Dalvex2StateButton.h"
-#include "Dalvex2StateKickButton.h"
-#include "Dalvex4StateButton.h"
-#include "Dalvex4StateButton3PDT.h"
+#include "controls/Dalvex2StateButton.h"
+#include "controls/Dalvex2StateKickButton.h"
+#include "controls/Dalvex4StateButton.h"
+#include "controls/Dalvex4StateButton3PDT.h"
 
 using namespace ControlTestSupport;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
-#include "Dalvex2msLog25Knob.h"
-#include "DalvexKnob.h"
-#include "DalvexTavilonKnob.h"
+#include "controls/Dalvex2msLog25Knob.h"
+#include "controls/DalvexKnob.h"
+#include "controls/DalvexTavilonKnob.h"
 #include "WindowLayout.h"
 
 using namespace ControlTestSupport;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ControlTestSupport.h"
-#include "DalvexAlertComponent.h"
-#include "DalvexDialogImages.h"
-#include "DalvexMessageLabel.h"
+#include "controls/ControlTestSupport.h"
+#include "dialogs/DalvexAlertComponent.h"
+#include "dialogs/DalvexDialogImages.h"
+#include "dialogs/DalvexMessageLabel.h"
 #include "DalvexSplashScreen.h"
 #include "PaintedInk.h"
 #include "TavilonDialogBoxBinImg.h"

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "DalvexFileBrowserComponent.h"
+#include "dialogs/DalvexFileBrowserComponent.h"
 #include "PresetRoot.h"
 #include "TemporaryHome.h"
 

@@ -1,8 +1,8 @@
 #include "DialogTestSupport.h"
 
-#include "DalvexBrowserLookAndFeel.h"
-#include "DalvexFileBrowser.h"
-#include "DalvexNewFolderComponent.h"
+#include "dialogs/DalvexBrowserLookAndFeel.h"
+#include "dialogs/DalvexFileBrowser.h"
+#include "dialogs/DalvexNewFolderComponent.h"
 #include "FileNames.h"
 #include "PaintedInk.h"
 #include "TavilonDialogBoxBinImg.h"

@@ -1,7 +1,7 @@
 #include "DialogTestSupport.h"
 
-#include "DalvexBrowserLookAndFeel.h"
-#include "DalvexFileBrowser.h"
+#include "dialogs/DalvexBrowserLookAndFeel.h"
+#include "dialogs/DalvexFileBrowser.h"
 #include "FileNames.h"
 #include "NativeFiles.h"
 #include "PaintedInk.h"

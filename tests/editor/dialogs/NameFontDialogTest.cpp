@@ -1,9 +1,9 @@
 #include "DialogTestSupport.h"
 
-#include "DalvexAlertComponent.h"
-#include "DalvexFileBrowser.h"
-#include "DalvexNewFolderComponent.h"
-#include "DalvexOverwriteComponent.h"
+#include "dialogs/DalvexAlertComponent.h"
+#include "dialogs/DalvexFileBrowser.h"
+#include "dialogs/DalvexNewFolderComponent.h"
+#include "dialogs/DalvexOverwriteComponent.h"
 #include "NamePictures.h"
 #include "PaintedInk.h"
 

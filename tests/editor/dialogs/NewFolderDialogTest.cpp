@@ -1,8 +1,8 @@
 #include "DialogTestSupport.h"
 
-#include "DalvexAlertComponent.h"
-#include "DalvexFileBrowser.h"
-#include "DalvexNewFolderComponent.h"
+#include "dialogs/DalvexAlertComponent.h"
+#include "dialogs/DalvexFileBrowser.h"
+#include "dialogs/DalvexNewFolderComponent.h"
 
 using namespace dialogtest;
 

@@ -1,9 +1,9 @@
 #include "DialogTestSupport.h"
 
-#include "DalvexAlertComponent.h"
-#include "DalvexOverwriteComponent.h"
-#include "DalvexPresetBrowser.h"
-#include "DalvexPresetMenu.h"
+#include "dialogs/DalvexAlertComponent.h"
+#include "dialogs/DalvexOverwriteComponent.h"
+#include "dialogs/DalvexPresetBrowser.h"
+#include "menus/DalvexPresetMenu.h"
 #include "PaintedInk.h"
 #include "PluginProcessor.h"
 #include "WindowLayout.h"

@@ -1,8 +1,8 @@
 #include "MenuTestSupport.h"
 
-#include "DalvexFileBrowserComponent.h"
-#include "DalvexOptionMenuTree.h"
-#include "MenuItemText.h"
+#include "dialogs/DalvexFileBrowserComponent.h"
+#include "menus/DalvexOptionMenuTree.h"
+#include "menus/MenuItemText.h"
 
 using menutest::describe;
 

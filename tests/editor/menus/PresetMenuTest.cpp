@@ -1,7 +1,7 @@
 #include "MenuTestSupport.h"
 
-#include "DalvexPresetBrowser.h"
-#include "DalvexPresetMenu.h"
+#include "dialogs/DalvexPresetBrowser.h"
+#include "menus/DalvexPresetMenu.h"
 #include "PluginProcessor.h"
 #include "WindowLayout.h"
 

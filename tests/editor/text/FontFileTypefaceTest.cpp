@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FontFileTypeface.h"
+#include "text/FontFileTypeface.h"
 #include "FontFolders.h"
 #include "NativeFiles.h"
 #include "PaintedInk.h"

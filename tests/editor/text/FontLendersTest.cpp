@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureFonts.h"
-#include "FontLenders.h"
+#include "text/FontLenders.h"
 
 #include <optional>
 

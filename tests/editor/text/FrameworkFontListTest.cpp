@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FixtureFonts.h"
-#include "FontFileTypeface.h"
+#include "text/FontFileTypeface.h"
 #include "FontFolders.h"
-#include "NameFont.h"
+#include "text/NameFont.h"
 #include "NativeFiles.h"
 #include "PaintedInk.h"
 #include "PluginEditor.h"

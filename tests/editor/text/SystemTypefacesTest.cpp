@@ -2,13 +2,13 @@
 
 #include "FileNames.h"
 #include "FixtureFonts.h"
-#include "FontFileTypeface.h"
+#include "text/FontFileTypeface.h"
 #include "FontFolders.h"
-#include "FontLenders.h"
-#include "NameFont.h"
+#include "text/FontLenders.h"
+#include "text/NameFont.h"
 #include "NativeFiles.h"
 #include "PaintedInk.h"
-#include "SystemTypefaces.h"
+#include "text/SystemTypefaces.h"
 
 #include <cstdio>
 #include <cstdlib>

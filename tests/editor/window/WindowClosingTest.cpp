@@ -1,10 +1,10 @@
 #include "WindowTestSupport.h"
 
-#include "DalvexAlertComponent.h"
-#include "DalvexFileBrowser.h"
-#include "DalvexNewFolderComponent.h"
-#include "DalvexOverwriteComponent.h"
-#include "DalvexPresetBrowser.h"
+#include "dialogs/DalvexAlertComponent.h"
+#include "dialogs/DalvexFileBrowser.h"
+#include "dialogs/DalvexNewFolderComponent.h"
+#include "dialogs/DalvexOverwriteComponent.h"
+#include "dialogs/DalvexPresetBrowser.h"
 #include "DalvexSplashScreen.h"
 
 #include <functional>

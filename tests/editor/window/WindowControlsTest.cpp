@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
-#include "DalvexAlertComponent.h"
-#include "DalvexPresetMenu.h"
+#include "dialogs/DalvexAlertComponent.h"
+#include "menus/DalvexPresetMenu.h"
 #include "DalvexSplashScreen.h"
 #include "TavilonZD4819UpperPanelBinImg.h"
 

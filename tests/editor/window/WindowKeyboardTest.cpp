@@ -2,8 +2,8 @@
 
 #include "PaintedInk.h"
 
-#include "DalvexFileBrowser.h"
-#include "DalvexNewFolderComponent.h"
+#include "dialogs/DalvexFileBrowser.h"
+#include "dialogs/DalvexNewFolderComponent.h"
 #include "DalvexSplashScreen.h"
 #include "WindowLayout.h"
 

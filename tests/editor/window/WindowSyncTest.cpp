@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "DalvexPresetMenu.h"
+#include "menus/DalvexPresetMenu.h"
 
 using namespace windowtest;
 
