@@ -12,6 +12,7 @@
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 #include "TemporaryHome.h"
+#include "WindowCapture.h"
 #include "WindowLayout.h"
 
 #include <functional>
@@ -228,39 +229,42 @@ protected:
     }
 };
 
+// Clicks and keys go through the X server as a user's do (XTest), so that
+// the menus see the real pointer where the click was made.
 TEST_F (StandaloneHostileNames, StartsAndOpensItsPresetMenuAndSaveBrowser)
 {
-    auto& peer = *window->getPeer();
     MenuWatcher menuWatcher;
+    const auto onScreen = [this] (juce::Rectangle<int> control) { return editor().localPointToGlobal (control.getCentre()); };
 
     // The preset menu, by a click on its label: shown, then closed by Escape.
     int presetMenuShown = 0;
     menuWatcher.start ([&] (juce::Component& menu) {
         presetMenuShown += menu.isShowing() ? 1 : 0;
-        typeKey (*menu.getPeer(), juce::KeyPress::escapeKey);
+        pressKey ("Escape");
     });
-    click (editor(), WindowLayout::presetMenu.getCentre());
-    EXPECT_EQ (presetMenuShown, 1);
-    ASSERT_TRUE (pumpUntil ([] { return ! menuShowing(); }, 3000));
+    const auto label = onScreen (WindowLayout::presetMenu);
+    ASSERT_TRUE (clickAt (label.x, label.y));
+    ASSERT_TRUE (pumpUntil ([&] { return presetMenuShown == 1 && ! menuShowing(); }, 10000));
 
     // FILE, then "Save Preset As..." by the keyboard.
-    menuWatcher.start ([&] (juce::Component& menu) {
-        for (int key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
-            typeKey (*menu.getPeer(), key);
+    menuWatcher.start ([&] (juce::Component&) {
+        for (const char* key : { "Down", "Down", "Return" })
+            pressKey (key);
     });
-    click (editor(), WindowLayout::fileButton.getCentre());
+    const auto file = onScreen (WindowLayout::fileButton);
+    ASSERT_TRUE (clickAt (file.x, file.y));
 
     DalvexPresetBrowser* browser = nullptr;
     for (auto* c : editor().getChildren())
         if (c->getName() == "savePresetBrowser_")
             browser = dynamic_cast<DalvexPresetBrowser*> (c);
     ASSERT_NE (browser, nullptr);
-    ASSERT_TRUE (pumpUntil ([browser] { return browser->isShowing(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([browser] { return browser->isShowing(); }, 10000));
     EXPECT_EQ (browser->getFileBrowser()->getRoot(), presetRoot());
     EXPECT_EQ (browser->getFileBrowser()->getNumListedEntries(), entries);
     pumpFor (100);
 
-    typeKey (peer, juce::KeyPress::escapeKey);
-    EXPECT_TRUE (pumpUntil ([browser] { return ! browser->isVisible(); }, 3000));
+    pressKey ("Escape");
+    EXPECT_TRUE (pumpUntil ([browser] { return ! browser->isVisible(); }, 5000));
 }
 } // namespace standalonewindowtest
