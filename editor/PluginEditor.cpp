@@ -13,6 +13,7 @@
 #include "controls/DalvexTavilonKnob.h"
 #include "text/DefaultLookAndFeel.h"
 #include "DesktopOpener.h"
+#include "FileNames.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
 #include "TavilonZD4819BinImg.h"
@@ -41,7 +42,7 @@ juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::
 
 juce::String newerVersionMessage (const juce::String& presetPath)
 {
-    return "\"" + readableText (presetPath) + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n"
+    return "\"" + FileNames::readable (presetPath) + "\"\n" + "was made using a newer version of " + "Tavilon ZD4819" + ".\n"
            + "To use this preset correctly, please install the newest version from: "
            + TavilonZD4819AudioProcessorEditor::downloadPageAddress;
 }
@@ -50,7 +51,7 @@ juce::String loadFailedMessage (int status, const juce::String& presetPath)
 {
     return juce::String (status == presetOtherProduct ? TavilonZD4819AudioProcessorEditor::otherProductText
                                                       : TavilonZD4819AudioProcessorEditor::loadFailedText)
-           + "\n\n\"" + readableText (presetPath) + "\"";
+           + "\n\n\"" + FileNames::readable (presetPath) + "\"";
 }
 
 juce::String missingManualMessage (const juce::File& manual)

@@ -76,9 +76,7 @@ juce::File resolvePresetPath (const juce::String& relativePath)
 
 //==============================================================================
 
-juce::String readableText (const juce::String& text) { return FileNames::readable (text); }
-
-juce::String readableFileName (const juce::String& path) { return readableText (path).fromLastOccurrenceOf ("/", false, false); }
+juce::String readableFileName (const juce::String& path) { return FileNames::readable (path).fromLastOccurrenceOf ("/", false, false); }
 
 juce::String presetNameOf (const juce::String& path)
 {

@@ -35,10 +35,6 @@ juce::String presetNameOf (const juce::String& path);
 // The last part of path as presetNameOf shows it, extension included.
 juce::String readableFileName (const juce::String& path);
 
-// Text in the text form as presetNameOf shows it, whole (a path in a
-// message).
-juce::String readableText (const juce::String& text);
-
 // True when file's entry lies inside the preset folder as resolvePresetPath
 // takes it: no linked folder on the way, the file itself possibly a link.
 bool isInsidePresetRoot (const juce::File& file);

@@ -444,8 +444,10 @@ bool DalvexFileBrowserComponent::isFileOrFolderSuitable (const juce::File& file)
 std::vector<DalvexFileBrowserComponent::ListedEntry> DalvexFileBrowserComponent::listFolder() const
 {
     std::vector<ListedEntry> listed;
+    auto entries = NativeFiles::list (currentRoot);
+    FileOrder::sortByName (entries);
 
-    for (auto& found : NativeFiles::list (currentRoot))
+    for (auto& found : entries)
     {
         if (ignoreHidden && found.name.startsWithChar ('.'))
             continue;
@@ -467,8 +469,6 @@ std::vector<DalvexFileBrowserComponent::ListedEntry> DalvexFileBrowserComponent:
         listed.push_back (std::move (entry));
     }
 
-    std::sort (listed.begin(), listed.end(),
-               [] (const ListedEntry& a, const ListedEntry& b) { return FileOrder::comesBefore (a.name, b.name); });
     return listed;
 }
 

@@ -141,7 +141,7 @@ private:
     void listFileDoubleClicked (const juce::File& file);
 
     // The entries of the shown folder that the flags and the filter let
-    // through, in listing order.
+    // through, by name (FileOrder).
     std::vector<ListedEntry> listFolder() const;
     bool isFileSuitable (const juce::File& file) const;
     bool isFileOrFolderSuitable (const juce::File& file) const;

@@ -1,6 +1,7 @@
 #include "DalvexOverwriteComponent.h"
 
 #include "DalvexFileBrowser.h"
+#include "FileNames.h"
 #include "menus/DalvexPresetMenu.h"
 #include "PluginProcessor.h"
 #include "PresetRoot.h"
@@ -38,7 +39,7 @@ juce::String DalvexOverwriteComponent::presetRelativePath (const juce::File& fil
 
 juce::String DalvexOverwriteComponent::overwriteQuestion (const juce::String& relativePath)
 {
-    return juce::String (overwriteQuestionText) + "\n\n\"" + readableText (relativePath) + "\"";
+    return juce::String (overwriteQuestionText) + "\n\n\"" + FileNames::readable (relativePath) + "\"";
 }
 
 bool DalvexOverwriteComponent::askToOverwriteLivePreset()
@@ -91,7 +92,7 @@ void DalvexOverwriteComponent::reportSaveFailure (const juce::File& file)
     if (name.isEmpty())
         name = file.getFullPathName();
 
-    messageBox->setTitle (juce::String (saveFailedText) + "\n\n\"" + readableText (name) + "\"");
+    messageBox->setTitle (juce::String (saveFailedText) + "\n\n\"" + FileNames::readable (name) + "\"");
     messageBox->show (1, 4); // OK only, frown
 }
 

@@ -1,5 +1,6 @@
 #include "DalvexOptionMenuTree.h"
 
+#include "FileNames.h"
 #include "FileOrder.h"
 #include "MenuItemText.h"
 #include "MenuPlacement.h"
@@ -312,7 +313,7 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
             if (entry.kind != NativeFiles::Kind::folder || entry.isLink || ! firstVisit (entry.device, entry.inode))
                 continue;
             const auto sub = entry.in (folder);
-            subFolders.emplace_back (readableText (entry.name), createSubMenu (sub, false, selectedFullPath, found));
+            subFolders.emplace_back (FileNames::readable (entry.name), createSubMenu (sub, false, selectedFullPath, found));
         }
 
         for (const auto& [name, index] : subFolders)
@@ -340,7 +341,7 @@ int DalvexOptionMenuTree::createSubMenu (const juce::File& folder, bool isRoot, 
         // Shown by name and extension as readable text, whatever bytes the
         // file name holds.
         const auto name = presetNameOf (entry.name);
-        menu.addItem (n, menuItemText (name, readableText (entry.name).substring (name.length())), true, ticked);
+        menu.addItem (n, menuItemText (name, FileNames::readable (entry.name).substring (name.length())), true, ticked);
         filePaths.add (fullPath);
         fileNames.add (name);
         nextItemId = n + 1;
